@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/ahora.h"
 
+#include "almanaque/etiqueta.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -101,19 +103,16 @@ PanelAhora::PanelAhora(std::function<qint64()> ahora, QWidget* parent)
     : QGroupBox(QStringLiteral("Ahora"), parent), ahora_(std::move(ahora)) {
     setObjectName(QStringLiteral("grupoAhora"));
     auto* columna = new QVBoxLayout(this);
-    hora_ = new QLabel;
+    hora_ = new EtiquetaResultado;
+    hora_->setWordWrap(false);
     hora_->setObjectName(QStringLiteral("horaAhora"));
     QFont grande = hora_->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.3);
     grande.setBold(true);
     hora_->setFont(grande);
-    hora_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     columna->addWidget(hora_);
-    texto_ = new QLabel;
+    texto_ = new EtiquetaResultado;
     texto_->setObjectName(QStringLiteral("textoAhora"));
-    texto_->setWordWrap(true);
-    texto_->setTextFormat(Qt::PlainText);
-    texto_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     columna->addWidget(texto_);
     despertador_ = new Despertador(this);
     despertador_->setObjectName(QStringLiteral("despertadorAhora"));

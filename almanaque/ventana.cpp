@@ -57,6 +57,7 @@
 
 #include "almanaque/ahora.h"
 #include "almanaque/anio.h"
+#include "almanaque/etiqueta.h"
 #include "almanaque/exportar.h"
 #include "almanaque/franja.h"
 #include "almanaque/luna.h"
@@ -81,6 +82,28 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show && accion_) std::exchange(accion_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
+// Runs an action once, just after a widget's first paint has reached the
+// screen: work that changes nothing of the first picture (the place box's
+// clear button, whose icon costs a search through the icon themes) waits
+// until the window is seen. The filter sees the paint; the action is queued
+// behind the flush that follows it.
+class TrasPintarse : public QObject {
+public:
+    TrasPintarse(QWidget* w, std::function<void()> accion)
+        : QObject(w), accion_(std::move(accion)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && accion_) {
+            QTimer::singleShot(0, parent(), std::exchange(accion_, nullptr));
+        }
         return false;
     }
 
@@ -155,11 +178,8 @@ void PonTexto(QLabel* etiqueta, const QString& texto) {
 }
 
 QLabel* Etiqueta(const QString& nombre) {
-    auto* l = new QLabel;
+    auto* l = new EtiquetaResultado;
     l->setObjectName(nombre);
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -260,7 +280,14 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
     cajaLugar_->setAccessibleName(QStringLiteral("Lugar"));
     cajaLugar_->setAccessibleDescription(QStringLiteral(
         "Escriba un nombre y elija en la lista con las flechas y Entrar, o escriba coordenadas"));
-    cajaLugar_->setClearButtonEnabled(true);
+    // Two things wait for the first paint's flush, where they cost the
+    // start a tenth of its work and change nothing of the first picture:
+    // the clear button, whose icon is looked up in the icon themes, and the
+    // 400 zones by name in the zone box's list.
+    new TrasPintarse(this, [this] {
+        cajaLugar_->setClearButtonEnabled(true);
+        AnadeZonasConNombre();
+    });
     cajaLugar_->setMaxLength(200);
     etiquetaLugar->setBuddy(cajaLugar_);
     modeloSugerencias_ = new QStandardItemModel(this);
@@ -387,6 +414,10 @@ void VentanaAlmanaque::LlenaZonas() {
     for (double h : desfasesFijos) {
         cajaZona_->addItem(NombreZonaFija(h), h);
     }
+}
+
+void VentanaAlmanaque::AnadeZonasConNombre() {
+    if (cajaZona_->count() > 1 + int(std::size(desfasesFijos))) return;
     QStringList nombres;
     for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) {
         const QString n = QString::fromLatin1(id);
@@ -395,7 +426,20 @@ void VentanaAlmanaque::LlenaZonas() {
         if (n.contains(QLatin1Char('/')) && !n.startsWith(QLatin1String("Etc/"))) nombres << n;
     }
     nombres.sort();
+    // Added behind the box's back: the zone shown stays as it is, and when
+    // it is a zone by name, that row becomes the current one.
+    const QSignalBlocker b(cajaZona_);
+    const QString mostrada = cajaZona_->currentText();
+    const int actual = cajaZona_->currentIndex();
     for (const QString& n : nombres) cajaZona_->addItem(n, n);
+    if (actual != 0) {
+        const int i = cajaZona_->findText(mostrada);
+        if (i >= 0) {
+            cajaZona_->setCurrentIndex(i);
+        } else {
+            cajaZona_->setEditText(mostrada);
+        }
+    }
 }
 
 QWidget* VentanaAlmanaque::ConstruyeDia() {

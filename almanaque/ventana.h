@@ -84,7 +84,10 @@ private:
     // Archivo: the print preview of the month or the year; the export dialog.
     void Imprime(bool anio);
     void Exporta();
+    // The zone box's list: the place's zone and the fixed offsets at once,
+    // tzdata's zones by name after the first paint.
     void LlenaZonas();
+    void AnadeZonasConNombre();
 
     void TextoDelLugarEditado(const QString& texto);
     void LugarConfirmado();

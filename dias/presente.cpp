@@ -94,18 +94,34 @@ Presente CalculaPresente(const Consulta& consulta, qint64 segundos) {
     // The stage of the Moon as the almanac gives it for today.
     p.hoy = FechaCivil(p.instante);
     p.etapa = CalculaDia(consulta, p.hoy).almanaque.etapa;
-    for (TipoSuceso tipo :
-         {TipoSuceso::Orto, TipoSuceso::Ocaso, TipoSuceso::Mediodia, TipoSuceso::AuroraCivil,
-          TipoSuceso::FinCivil, TipoSuceso::AuroraNautica, TipoSuceso::FinNautico,
-          TipoSuceso::AuroraAstronomica, TipoSuceso::FinAstronomico, TipoSuceso::LunaOrto,
-          TipoSuceso::LunaOcaso}) {
-        p.siguientes.push_back({tipo, BuscaProximo(consulta, {tipo}, segundos)});
+    // The day's events, then the principal phases, searched as one: the
+    // days they walk through are computed once.
+    constexpr TipoSuceso tipos[] = {TipoSuceso::Orto,
+                                    TipoSuceso::Ocaso,
+                                    TipoSuceso::Mediodia,
+                                    TipoSuceso::AuroraCivil,
+                                    TipoSuceso::FinCivil,
+                                    TipoSuceso::AuroraNautica,
+                                    TipoSuceso::FinNautico,
+                                    TipoSuceso::AuroraAstronomica,
+                                    TipoSuceso::FinAstronomico,
+                                    TipoSuceso::LunaOrto,
+                                    TipoSuceso::LunaOcaso,
+                                    TipoSuceso::LunaNueva,
+                                    TipoSuceso::CuartoCreciente,
+                                    TipoSuceso::LunaLlena,
+                                    TipoSuceso::CuartoMenguante};
+    constexpr std::size_t Fases = 4;  // the last four
+    std::vector<Suceso> sucesos;
+    for (TipoSuceso tipo : tipos) sucesos.push_back({tipo});
+    const std::vector<Proximo> proximos = BuscaProximos(consulta, sucesos, segundos);
+    for (std::size_t i = 0; i + Fases < std::size(tipos); ++i) {
+        p.siguientes.push_back({tipos[i], proximos[i]});
     }
     // The principal phases: the earliest of the four.
     std::optional<Siguiente> fase;
-    for (TipoSuceso tipo : {TipoSuceso::LunaNueva, TipoSuceso::CuartoCreciente,
-                            TipoSuceso::LunaLlena, TipoSuceso::CuartoMenguante}) {
-        const Siguiente s{tipo, BuscaProximo(consulta, {tipo}, segundos)};
+    for (std::size_t i = std::size(tipos) - Fases; i < std::size(tipos); ++i) {
+        const Siguiente s{tipos[i], proximos[i]};
         if (!fase) {
             fase = s;
         } else if (s.proximo.instante &&

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "astro/almanaque.h"
@@ -147,14 +148,21 @@ constexpr Nombre Nombres[] = {
 };
 
 // The first phase of the kind after `despuesDe` within [despuesDe, hasta)
-// (seconds since 1970 UT).
+// (seconds since 1970 UT). The span is searched in blocks a little longer
+// than a lunation (32 days), earliest first, so that the usual answer costs
+// one block and not the whole span; FasesEntre finds each phase at the same
+// instant whatever block holds it.
 std::optional<Instante> ProximaFase(ModuloVespalba::FaseLunar fase, qint64 despuesDe, qint64 hasta,
                                     const QTimeZone* zona, int fijo) {
-    for (const ModuloVespalba::FasePrincipal& f :
-         ModuloVespalba::FasesEntre(MjdDeSegundos(despuesDe), MjdDeSegundos(hasta))) {
-        const qint64 s = SegundosDeMjd(f.mjd);
-        if (f.fase == fase && s > despuesDe && s < hasta) {
-            return Instante{s, DesfaseEn(s, zona, fijo)};
+    constexpr qint64 Bloque = 32 * qint64(86400);
+    for (qint64 inicio = despuesDe; inicio < hasta; inicio += Bloque) {
+        const qint64 fin = std::min(hasta, inicio + Bloque);
+        for (const ModuloVespalba::FasePrincipal& f :
+             ModuloVespalba::FasesEntre(MjdDeSegundos(inicio), MjdDeSegundos(fin))) {
+            const qint64 s = SegundosDeMjd(f.mjd);
+            if (f.fase == fase && s > despuesDe && s < hasta) {
+                return Instante{s, DesfaseEn(s, zona, fijo)};
+            }
         }
     }
     return std::nullopt;
@@ -268,7 +276,15 @@ std::array<std::optional<Instante>, 2> CrucesAlturaSol(const DiaDeBusqueda& dia,
     return cruces;
 }
 
-Proximo BuscaProximo(const Consulta& consulta, const Suceso& suceso, qint64 despuesDe) {
+namespace {
+
+// The civil days CalculaDia computed during one call of BuscaProximos, by
+// date: every kind searched after the same instant walks the same first
+// days, and each day computes every class at once.
+using DiasCalculados = std::map<sys_days, DiaCalculado>;
+
+Proximo BuscaProximoCon(const Consulta& consulta, const Suceso& suceso, qint64 despuesDe,
+                        DiasCalculados* calculados) {
     Proximo r;
     if (!std::isfinite(consulta.latitud) || !std::isfinite(consulta.longitud) ||
         !(std::fabs(consulta.latitud) < ModuloVespalba::LatitudLimite) ||
@@ -317,24 +333,40 @@ Proximo BuscaProximo(const Consulta& consulta, const Suceso& suceso, qint64 desp
     std::optional<DesfasesZona> desfases;
     if (zona) desfases.emplace(*zona, AQDate(desde), AQDate(hasta));
     const DesfasesZona* porFecha = desfases ? &*desfases : nullptr;
-    // The phases over the whole span at once, for CalculaDia's almanac (a
-    // civil day lies within a day and a half of its date's 0 h in UT).
+    // The phases for CalculaDia's almanac, a block of dates at a time (a
+    // civil day lies within a day and a half of its date's 0 h in UT, and
+    // the almanac looks at the phases up to a fortnight around it): most
+    // events come within the first days, and the phases of a whole year
+    // would cost more than the search. FasesEntre finds each phase at the
+    // same instant whatever span holds it.
+    constexpr int DiasPorBloque = 32;
     std::vector<ModuloVespalba::FasePrincipal> fases;
-    if (deClase) {
-        const double mjdDesde = MjdUnix + double(desde.time_since_epoch().count());
-        const double mjdHasta = MjdUnix + double(hasta.time_since_epoch().count());
-        fases = ModuloVespalba::FasesEntre(mjdDesde - 11.5, mjdHasta + 12.5);
-    }
+    sys_days fasesHasta = desde - days{1};  // the last date the phases serve
 
     for (sys_days dia = desde; dia <= hasta; dia += days{1}) {
         std::optional<Instante> hallado;
         if (deClase) {
-            const DiaCalculado d = CalculaDia(consulta, dia, zona, porFecha, fases);
-            if (!d.existe) continue;
-            const ModuloVespalba::EventoClase& e = d.eventos[deClase->clase];
+            if (dia > fasesHasta) {
+                fasesHasta = std::min(hasta, dia + days{DiasPorBloque - 1});
+                const double mjdDesde = MjdUnix + double(dia.time_since_epoch().count());
+                const double mjdHasta = MjdUnix + double(fasesHasta.time_since_epoch().count());
+                fases = ModuloVespalba::FasesEntre(mjdDesde - 11.5, mjdHasta + 12.5);
+            }
+            DiaCalculado propio;
+            const DiaCalculado* d = nullptr;
+            if (calculados) {
+                if (const auto i = calculados->find(dia); i != calculados->end()) d = &i->second;
+            }
+            if (!d) {
+                propio = CalculaDia(consulta, dia, zona, porFecha, fases);
+                d = calculados ? &calculados->emplace(dia, std::move(propio)).first->second
+                               : &propio;
+            }
+            if (!d->existe) continue;
+            const ModuloVespalba::EventoClase& e = d->eventos[deClase->clase];
             const bool hay = deClase->direccion == 0 ? e.hayOrto : e.hayOcaso;
-            const Instante& i = d.instantes[std::size_t(static_cast<int>(deClase->clase) - 1)]
-                                           [std::size_t(deClase->direccion)];
+            const Instante& i = d->instantes[std::size_t(static_cast<int>(deClase->clase) - 1)]
+                                            [std::size_t(deClase->direccion)];
             if (hay && i.segundos > despuesDe) hallado = i;
         } else {
             const DiaDeBusqueda d = DescribeDiaDeBusqueda(consulta, dia, zona, porFecha);
@@ -354,6 +386,22 @@ Proximo BuscaProximo(const Consulta& consulta, const Suceso& suceso, qint64 desp
             return r;
         }
     }
+    return r;
+}
+
+}  // namespace
+
+Proximo BuscaProximo(const Consulta& consulta, const Suceso& suceso, qint64 despuesDe) {
+    return BuscaProximoCon(consulta, suceso, despuesDe, nullptr);
+}
+
+std::vector<Proximo> BuscaProximos(const Consulta& consulta, std::span<const Suceso> sucesos,
+                                   qint64 despuesDe) {
+    DiasCalculados calculados;
+    std::vector<Proximo> r;
+    r.reserve(sucesos.size());
+    for (const Suceso& s : sucesos)
+        r.push_back(BuscaProximoCon(consulta, s, despuesDe, &calculados));
     return r;
 }
 

@@ -15,6 +15,8 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "astro/eventos.h"
 #include "dias/consulta.h"
@@ -138,6 +140,12 @@ struct Proximo {
 // direction (the Moon, some polar days), and a polar day or night with no
 // crossing is passed over.
 Proximo BuscaProximo(const Consulta& consulta, const Suceso& suceso, qint64 despuesDe);
+
+// BuscaProximo for each kind, all after the same instant, as one search:
+// each civil day is computed once for all the kinds that walk through it
+// (the present moment asks for fifteen kinds at once).
+std::vector<Proximo> BuscaProximos(const Consulta& consulta, std::span<const Suceso> sucesos,
+                                   qint64 despuesDe);
 
 // The same, as the instant only: none when BuscaProximo finds none, whatever
 // the reason.

@@ -271,6 +271,41 @@ TEST(Proximo, SolDeMedianocheA70Norte) {
     }
 }
 
+// Every kind searched at once from one instant finds what each search alone
+// finds, whatever the days they share: a polar summer (no sunset for weeks,
+// while the Moon and the twilights come daily), a clock change, a fixed
+// offset, and the end of 2040.
+TEST(Proximo, VariosALaVezComoUnoAUno) {
+    std::vector<Suceso> sucesos;
+    for (TipoSuceso tipo : TiposDeSuceso) sucesos.push_back({tipo, 10.0});
+    const struct {
+        const char* nombre;
+        Consulta consulta;
+        qint64 instante;
+    } casos[] = {
+        {"70 N en junio", Lugar(70.0, 0.0, "", 1.0), Medianoche(sys_days{2024y / 6 / 1}, 1.0)},
+        {"Santiago, cambio de hora", Santiago, Medianoche(sys_days{2023y / 9 / 2}, -4.0) + 79000},
+        {"Valparaíso a -4", Valparaiso, Medianoche(sys_days{1999y / 12 / 31}, -4.0) + 43210},
+        {"Tokio a fines de 2040", Tokio, Medianoche(sys_days{2040y / 12 / 28}, 9.0)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::vector<Proximo> juntos = BuscaProximos(c.consulta, sucesos, c.instante);
+        ASSERT_EQ(juntos.size(), sucesos.size());
+        for (std::size_t i = 0; i < sucesos.size(); ++i) {
+            SCOPED_TRACE(NombreSuceso(sucesos[i].tipo).toStdString());
+            const Proximo solo = BuscaProximo(c.consulta, sucesos[i], c.instante);
+            EXPECT_EQ(juntos[i].estado, solo.estado);
+            EXPECT_EQ(juntos[i].fecha, solo.fecha);
+            ASSERT_EQ(juntos[i].instante.has_value(), solo.instante.has_value());
+            if (solo.instante) {
+                EXPECT_EQ(juntos[i].instante->segundos, solo.instante->segundos);
+                EXPECT_EQ(juntos[i].instante->desfase, solo.instante->desfase);
+            }
+        }
+    }
+}
+
 // At 74.9 N the Sun culminates at 38.5 degrees at most: 40 is never
 // reached, and a year's search says so; near the end of 2040 the search
 // says it stopped there. Dates outside 1980-2040 and inputs out of range
