@@ -199,6 +199,8 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
 
     pestanas_ = new QTabWidget;
     pestanas_->setObjectName(QStringLiteral("pestanas"));
+    // Focusable itself (its tabs take the focus for it): named too.
+    pestanas_->setAccessibleName(QStringLiteral("Vistas del almanaque"));
     pestanas_->addTab(ConstruyeDia(), QStringLiteral("&Día"));
     pestanas_->addTab(ConstruyeMes(), QStringLiteral("&Mes"));
     pestanas_->addTab(ConstruyeAnio(), QStringLiteral("&Año"));
