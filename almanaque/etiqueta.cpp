@@ -41,9 +41,7 @@ void EtiquetaResultado::changeEvent(QEvent* evento) {
     switch (evento->type()) {
         case QEvent::FontChange:
         case QEvent::StyleChange:
-        case QEvent::ContentsRectChange:
-            medidas_.fill({});
-            break;
+        case QEvent::ContentsRectChange: medidas_.fill({}); break;
         default: break;
     }
     QLabel::changeEvent(evento);

@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 #include "almanaque/modelo.h"
@@ -40,6 +43,63 @@ const Salidas::FormatoSalida* FormatoDe(const char* nombre) {
     }
     return &Salidas::Formatos().front();
 }
+
+// The calendar's events as the dialog offers them, in Spanish: the names
+// of vespalba-tabla's --eventos are written without accents.
+QString TextoDeEvento(unsigned bit) {
+    switch (bit) {
+        case Salidas::EventoOrto: return QStringLiteral("Orto");
+        case Salidas::EventoOcaso: return QStringLiteral("Ocaso");
+        case Salidas::EventoCivil: return QStringLiteral("Civil");
+        case Salidas::EventoNautico: return QStringLiteral("Náutico");
+        case Salidas::EventoAstronomico: return QStringLiteral("Astronómico");
+        case Salidas::EventoLuna: return QStringLiteral("Luna");
+        case Salidas::EventoFases: return QStringLiteral("Fases");
+        case Salidas::EventoMediodia: return QStringLiteral("Mediodía");
+        case Salidas::EventoDorada: return QStringLiteral("Hora dorada");
+        case Salidas::EventoAzul: return QStringLiteral("Hora azul");
+        default: return {};
+    }
+}
+
+// A date box with a calendar's drop-down button, as wide as its widest date
+// needs: Qt sizes it for two spin arrows, and the drop-down button, wider,
+// cut the date ("2026-01-0").
+class CajaFecha : public QDateEdit {
+public:
+    explicit CajaFecha(QDate fecha) : QDateEdit(fecha) {}
+    QSize sizeHint() const override { return QDateEdit::sizeHint().expandedTo(Necesario()); }
+    QSize minimumSizeHint() const override {
+        return QDateEdit::minimumSizeHint().expandedTo(Necesario());
+    }
+
+private:
+    // The box around the widest text the format can show, the same digit
+    // in every place ("0000-00-00" to "9999-99-99"), as a drop-down box is
+    // sized around its edit field.
+    QSize Necesario() const {
+        ensurePolished();
+        const QFontMetrics letra(font());
+        int ancho = 0;
+        for (char cifra = '0'; cifra <= '9'; ++cifra) {
+            QString texto = displayFormat();
+            for (QChar& c : texto) {
+                if (c == QLatin1Char('y') || c == QLatin1Char('M') || c == QLatin1Char('d')) {
+                    c = QLatin1Char(cifra);
+                }
+            }
+            ancho = std::max(ancho, letra.horizontalAdvance(texto));
+        }
+        // The edit field's own margins: 2 pixels either side of the text,
+        // and the cursor's pixel.
+        const QSize campo(ancho + 2 * 2 + 1, QDateEdit::sizeHint().height());
+        QStyleOptionComboBox op;
+        op.initFrom(this);
+        op.editable = true;
+        op.frame = true;
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &op, campo, this);
+    }
+};
 
 }  // namespace
 
@@ -126,8 +186,8 @@ DialogoExportar::DialogoExportar(const Dias::Consulta& consulta, QDate fecha, QW
     anio_->setObjectName(QStringLiteral("exportarAnio"));
     rango_->setObjectName(QStringLiteral("exportarRango"));
     mes_->setChecked(true);
-    desde_ = new QDateEdit(QDate(fecha.year(), 1, 1));
-    hasta_ = new QDateEdit(QDate(fecha.year(), 12, 31));
+    desde_ = new CajaFecha(QDate(fecha.year(), 1, 1));
+    hasta_ = new CajaFecha(QDate(fecha.year(), 12, 31));
     for (QDateEdit* e : {desde_, hasta_}) {
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setDateRange(QDate(ModuloVespalba::AnioMinimo, 1, 1),
@@ -136,6 +196,8 @@ DialogoExportar::DialogoExportar(const Dias::Consulta& consulta, QDate fecha, QW
     }
     desde_->setObjectName(QStringLiteral("exportarDesde"));
     hasta_->setObjectName(QStringLiteral("exportarHasta"));
+    desde_->setAccessibleName(QStringLiteral("Desde el día"));
+    hasta_->setAccessibleName(QStringLiteral("Hasta el día"));
     auto* filaRango = new QHBoxLayout;
     filaRango->addWidget(rango_);
     filaRango->addWidget(desde_);
@@ -151,7 +213,8 @@ DialogoExportar::DialogoExportar(const Dias::Consulta& consulta, QDate fecha, QW
     auto* cajas = new QHBoxLayout(eventos_);
     const unsigned porOmision = Salidas::Peticion().eventos;
     for (const Salidas::NombreEventoCalendario& e : Salidas::EventosCalendario) {
-        auto* c = new QCheckBox(QString::fromLatin1(e.nombre));
+        auto* c = new QCheckBox(TextoDeEvento(e.bit));
+        c->setObjectName(QStringLiteral("evento_") + QLatin1String(e.nombre));
         c->setProperty("bit", e.bit);
         c->setChecked((porOmision & e.bit) != 0);
         cajas->addWidget(c);
@@ -167,6 +230,11 @@ DialogoExportar::DialogoExportar(const Dias::Consulta& consulta, QDate fecha, QW
     alto_->setValue(Salidas::TamanoPorDefecto.height());
     ancho_->setSuffix(QStringLiteral(" px"));
     alto_->setSuffix(QStringLiteral(" px"));
+    // Both in the group "Gráfico": each named for what it sets.
+    ancho_->setObjectName(QStringLiteral("exportarAncho"));
+    alto_->setObjectName(QStringLiteral("exportarAlto"));
+    ancho_->setAccessibleName(QStringLiteral("Ancho del gráfico"));
+    alto_->setAccessibleName(QStringLiteral("Alto del gráfico"));
     filaGrafico->addWidget(new QLabel(QStringLiteral("Tamaño:")));
     filaGrafico->addWidget(ancho_);
     filaGrafico->addWidget(new QLabel(QStringLiteral("×")));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "almanaque/ventana.h"
+#include "interfaz/idioma.h"
 #include "lugares/guardado.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("vespalba"));
     QApplication::setDesktopFileName(QStringLiteral("vespalba-almanaque"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/vespalba-almanaque.svg")));
+    // Qt's own dialogs (the file dialog, the question before replacing a
+    // file, the print preview) in Spanish, as the rest of the window.
+    Vespalba::CargaTraduccionesQt(aplicacion);
 
     // ~/.config/vespalba/vespalba-almanaque.conf, and the settings both
     // programs share, ~/.config/vespalba/vespalba.conf.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/preferencias.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include <algorithm>
@@ -79,6 +82,19 @@ Preferencias LeePreferencias(QSettings& almanaque, QSettings& comun) {
             p.geometria = g.toByteArray();
         }
 
+        // A folder's path, whole (a cut one could name another folder):
+        // absolute, of one line, of a sane length; whether it still exists
+        // is asked when it is used (CarpetaDeExportar).
+        const QVariant c = almanaque.value(QStringLiteral("exportar/carpeta"));
+        if (c.typeId() == QMetaType::QString) {
+            const QString carpeta = c.toString();
+            const bool unaLinea = std::none_of(carpeta.begin(), carpeta.end(),
+                                               [](QChar ch) { return ch.unicode() < 0x20; });
+            if (carpeta.size() < 4096 && unaLinea && QDir::isAbsolutePath(carpeta)) {
+                p.carpeta = carpeta;
+            }
+        }
+
         const int n = almanaque.beginReadArray(QStringLiteral("favoritos"));
         for (int i = 0; i < std::min(n, MaximoFavoritos); ++i) {
             almanaque.setArrayIndex(i);
@@ -149,7 +165,17 @@ void GuardaEstado(const Preferencias& p, QSettings& almanaque) {
     if (!p.geometria.isEmpty()) {
         almanaque.setValue(QStringLiteral("ventana/geometria"), p.geometria);
     }
+    if (!p.carpeta.isEmpty()) {
+        almanaque.setValue(QStringLiteral("exportar/carpeta"), p.carpeta);
+    }
     almanaque.sync();
+}
+
+QString CarpetaDeExportar(const QString& recordada) {
+    if (!recordada.isEmpty() && QFileInfo(recordada).isDir()) return recordada;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir()) return documentos;
+    return QDir::homePath();
 }
 
 void GuardaPreferencias(const Preferencias& p, QSettings& almanaque, QSettings& comun) {

@@ -24,7 +24,13 @@ struct Preferencias {
     QByteArray geometria;         // QWidget::saveGeometry's bytes
     std::vector<Sitio> favoritos;
     int porOmision = -1;  // index in favoritos of the default place, or -1
+    QString carpeta;      // the folder of the last export, or empty
 };
+
+// The folder the export's file dialog starts in: `recordada` (the last
+// export's, Preferencias::carpeta) while it exists, else the user's
+// documents folder, else the home folder.
+QString CarpetaDeExportar(const QString& recordada);
 
 // The settings of the almanac ("vespalba", "vespalba-almanaque") and the
 // settings shared by both programs ("vespalba", "vespalba"), whose
@@ -32,8 +38,8 @@ struct Preferencias {
 Preferencias LeePreferencias(QSettings& almanaque, QSettings& comun);
 void GuardaPreferencias(const Preferencias& p, QSettings& almanaque, QSettings& comun);
 
-// Writes only what belongs to one window: the last place, the zone and the
-// geometry. The favourites and the default place are shared by every
+// Writes only what belongs to one window: the last place, the zone, the
+// geometry and the last export's folder. The favourites and the default place are shared by every
 // window and program that opens the same files, and change only through
 // CambiaFavoritos.
 void GuardaEstado(const Preferencias& p, QSettings& almanaque);

@@ -64,6 +64,7 @@
 #include "almanaque/mes.h"
 #include "astro/dominio.h"
 #include "dias/presente.h"
+#include "interfaz/pantalla.h"
 #include "lugares/nomenclator.h"
 #include "lugares/zonas.h"
 #include "salidas/dibujo.h"
@@ -152,13 +153,20 @@ void LlenaSucesos(QTableWidget* t, const std::vector<Suceso>& sucesos) {
     t->setRowCount(int(sucesos.size()));
     for (int i = 0; i < int(sucesos.size()); ++i) {
         const Suceso& s = sucesos[std::size_t(i)];
+        // The row's one name, "Orto: 7:57, 2 min más que ayer": a screen
+        // reader's row description (the header stays hidden).
+        auto* fila =
+            new QTableWidgetItem(s.nombre + QStringLiteral(": ") + s.hora +
+                                 (s.nota.isEmpty() ? QString() : QStringLiteral(", ") + s.nota));
+        t->setVerticalHeaderItem(i, fila);
         const QString celdas[3] = {s.nombre, s.hora, s.nota};
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(celdas[c]);
-            // A screen reader reads the whole row from any of its cells.
+            // Each cell named by its column, "Hora: 7:57", so that moving
+            // along a row reads each part once.
             item->setData(Qt::AccessibleTextRole,
-                          s.nombre + QStringLiteral(": ") + s.hora +
-                              (s.nota.isEmpty() ? QString() : QStringLiteral(", ") + s.nota));
+                          t->horizontalHeaderItem(c)->text() + QStringLiteral(": ") +
+                              (celdas[c].isEmpty() ? QStringLiteral("ninguna") : celdas[c]));
             if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             t->setItem(i, c, item);
         }
@@ -211,12 +219,25 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
 
     pestanas_ = new QTabWidget;
     pestanas_->setObjectName(QStringLiteral("pestanas"));
+    // Focusable itself (its tabs take the focus for it): named too.
+    pestanas_->setAccessibleName(QStringLiteral("Vistas del almanaque"));
     pestanas_->addTab(ConstruyeDia(), QStringLiteral("&Día"));
     pestanas_->addTab(ConstruyeMes(), QStringLiteral("&Mes"));
     pestanas_->addTab(ConstruyeAnio(), QStringLiteral("&Año"));
     connect(pestanas_, &QTabWidget::currentChanged, this, [this] { ActualizaAnio(); });
     columna->addWidget(pestanas_, 1);
-    setCentralWidget(central);
+    // On a small screen or at a large scale factor (1366 x 768 at twice the
+    // scale leaves 683 x 384) the boxes and the views scroll inside the
+    // window, which so fits the screen: its least size is the menu's, the
+    // status bar's and a scroll area's, not its contents'.
+    auto* desplazable = new QScrollArea;
+    desplazable->setObjectName(QStringLiteral("desplazamientoVentana"));
+    desplazable->setWidget(central);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setFocusPolicy(Qt::NoFocus);  // its controls take the focus
+    setCentralWidget(desplazable);
+    SigueElFoco(*this);
     ConstruyeMenus();
     statusBar()->setSizeGripEnabled(true);
     // A text box with the focus would take Ctrl+E for itself on X11
@@ -241,12 +262,9 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
     fecha_ = std::clamp(HoyEn(consulta_, ahora_()), PrimeraFecha, UltimaFecha);
     if (preferencias_.geometria.isEmpty() || !restoreGeometry(preferencias_.geometria)) {
         // 1100 x 720, or the screen's available area when it is smaller
-        // (1024 x 600 netbooks).
-        QSize tamano(1100, 720);
-        if (const QScreen* pantalla = screen()) {
-            tamano = tamano.boundedTo(pantalla->availableGeometry().size() - QSize(16, 48));
-        }
-        resize(tamano);
+        // (1024 x 600 netbooks), leaving room for a frame the platform has
+        // not told yet; placed again once it has (event()).
+        AjustaAPantalla(*this, QSize(1100, 720), QSize(16, 48));
     }
     cajaLugar_->setText(sitio_.Nombre());
     ActualizaFavoritos();
@@ -286,6 +304,15 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
     // 400 zones by name in the zone box's list.
     new TrasPintarse(this, [this] {
         cajaLugar_->setClearButtonEnabled(true);
+        // The clear button Qt adds has neither text nor name of its own.
+        if (auto* borrar =
+                cajaLugar_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+            borrar->setText(QStringLiteral("Borrar el lugar"));
+            borrar->setToolTip(QStringLiteral("Borrar el lugar"));
+        }
+        for (QToolButton* b : cajaLugar_->findChildren<QToolButton*>()) {
+            b->setAccessibleName(QStringLiteral("Borrar el lugar"));
+        }
         AnadeZonasConNombre();
     });
     cajaLugar_->setMaxLength(200);
@@ -429,10 +456,11 @@ void VentanaAlmanaque::AnadeZonasConNombre() {
     // Added behind the box's back: the zone shown stays as it is, and when
     // it is a zone by name, that row becomes the current one.
     const QSignalBlocker b(cajaZona_);
+    // (A zone by name typed or remembered before this shows as the box's
+    // text over the first row, the only one it could not find.)
     const QString mostrada = cajaZona_->currentText();
-    const int actual = cajaZona_->currentIndex();
     for (const QString& n : nombres) cajaZona_->addItem(n, n);
-    if (actual != 0) {
+    if (mostrada != cajaZona_->itemText(0)) {
         const int i = cajaZona_->findText(mostrada);
         if (i >= 0) {
             cajaZona_->setCurrentIndex(i);
@@ -533,14 +561,13 @@ void VentanaAlmanaque::Imprime(bool anio) {
 void VentanaAlmanaque::Exporta() {
     DialogoExportar dialogo(consulta_, fecha_, this);
     if (dialogo.exec() != QDialog::Accepted) return;
-    const QString carpeta =
-        ultimaCarpeta_.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-            : ultimaCarpeta_;
     const QString ruta = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar"), QDir(carpeta).filePath(dialogo.NombreSugerido()));
+        this, QStringLiteral("Exportar"),
+        QDir(CarpetaDeExportar(preferencias_.carpeta)).filePath(dialogo.NombreSugerido()));
     if (ruta.isEmpty()) return;
-    ultimaCarpeta_ = QFileInfo(ruta).absolutePath();
+    // The next export, in this run or the next, starts where this one went.
+    preferencias_.carpeta = QFileInfo(ruta).absolutePath();
+    Guarda();
     ExportaA(dialogo.Peticion(), ruta);
 }
 
@@ -560,6 +587,7 @@ bool VentanaAlmanaque::ExportaA(const Salidas::Peticion& peticion, const QString
     QProgressDialog progreso(QStringLiteral("Exportando %1…").arg(QFileInfo(ruta).fileName()),
                              QStringLiteral("Cancelar"), 0, 0, this);
     progreso.setObjectName(QStringLiteral("progresoExportar"));
+    progreso.setWindowTitle(QStringLiteral("Exportar"));
     progreso.setWindowModality(Qt::WindowModal);
     progreso.setMinimumDuration(300);
     QTimer reloj;
@@ -724,6 +752,12 @@ void VentanaAlmanaque::ConstruyeMenus() {
            [this] { pestanas_->setCurrentIndex(2); });
 
     menuBar()->addMenu(menuFavoritos_);
+    // The button Qt shows for the menus that do not fit a narrow window
+    // has no name of its own.
+    if (auto* mas = menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"))) {
+        mas->setAccessibleName(QStringLiteral("Más menús"));
+        mas->setToolTip(QStringLiteral("Más menús"));
+    }
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
     ayuda->addAction(QStringLiteral("&Acerca del almanaque"), this, [this] {
@@ -1070,6 +1104,26 @@ void VentanaAlmanaque::RecargaFavoritos() {
     preferencias_.favoritos = p.favoritos;
     preferencias_.porOmision = p.porOmision;
     ActualizaFavoritos();
+}
+
+bool VentanaAlmanaque::event(QEvent* evento) {
+    const bool hecho = QMainWindow::event(evento);
+    const QEvent::Type t = evento->type();
+    if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && isVisible() &&
+        isWindow()) {
+        const QSize marco = MarcoDe(*this);
+        if (t == QEvent::Show || marco != marco_) {
+            marco_ = marco;
+            // A size restored from a larger screen, or the first size with
+            // the frame guessed: inside the available area, title bar and
+            // menu on view. A window that fits is left where it is.
+            const QScreen* pantalla = screen();
+            if (pantalla != nullptr && !pantalla->availableGeometry().contains(frameGeometry())) {
+                AjustaAPantalla(*this, size(), marco_);
+            }
+        }
+    }
+    return hecho;
 }
 
 void VentanaAlmanaque::showEvent(QShowEvent* evento) {

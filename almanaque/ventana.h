@@ -67,6 +67,10 @@ public:
     void EligeFecha(QDate fecha);
 
 protected:
+    // Once shown, and whenever the platform's frame changes (a window
+    // manager adds it only after the window shows), a window that does not
+    // fit in its screen's available area is put inside it.
+    bool event(QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -163,7 +167,7 @@ private:
     Dias::Consulta consultaAnio_;  // the chart's, and its options and today
     bool lunaAnioMostrada_ = false;
     QDate hoyAnio_;
-    QString ultimaCarpeta_;  // where the last export went
+    QSize marco_;  // the platform's frame as last seen (event())
 };
 
 }  // namespace Vespalba::Almanaque

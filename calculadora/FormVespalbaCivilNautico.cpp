@@ -21,6 +21,7 @@
 #include "calculadora/aplicacion.h"
 #include "calculadora/eleccion_lista.h"
 #include "calculadora/validacion.h"
+#include "interfaz/pantalla.h"
 #include "lugares/lugares.h"
 #include "resultados/area_resultados.h"
 #include "resultados/colores.h"
@@ -174,12 +175,7 @@ void FormVespalbaCivilNautico::ColocaEnPantalla() {
     // the available size at most, its contents scrolling. In each direction
     // centred when that fits, else from the area's top or left edge, so that
     // the title bar and the menu are always on the screen.
-    const QSize tamano = tamanoDiseno_.boundedTo(zona.size() - marco_);
-    resize(tamano);
-    const QSize conMarco = tamano + marco_;
-    const int x = zona.left() + std::max(0, (zona.width() - conMarco.width()) / 2);
-    const int y = zona.top() + std::max(0, (zona.height() - conMarco.height()) / 2);
-    move(x, y);
+    AjustaAPantalla(*this, tamanoDiseno_, marco_);
 }
 
 void FormVespalbaCivilNautico::EnvuelveEnDesplazamiento() {

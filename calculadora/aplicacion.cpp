@@ -5,13 +5,11 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
-#include <QTranslator>
 
+#include "interfaz/idioma.h"
 #include "resultados/colores.h"
 
 // The resources live in a static library: their registration must be called
@@ -78,11 +76,7 @@ void PreparaAplicacion(QApplication& app) {
     // after a change of theme, fills in none of them.
     QApplication::setPalette(PaletaVentana());
 
-    auto* traductor = new QTranslator(&app);
-    if (traductor->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(traductor);
-    }
+    CargaTraduccionesQt(app);
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vespalba/vespalba.png")));
     QApplication::setFont(LetraVentana());

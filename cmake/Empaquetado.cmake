@@ -132,8 +132,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # vespalba-tabla's drawings: Qt's platform plugins (the offscreen one draws
 # the letters without a display) and the faces embedded in its PDF pages and
 # drawn in its charts, which the window also uses for MS Sans Serif.
+# Qt's Spanish texts are a dependency, not a recommendation: the windows
+# speak only Spanish, and without them Qt's file dialog, its question before
+# replacing a file and the print preview would speak English.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "tzdata (>= 2025b), libgeonames0, libgeonames-common, qt6-qpa-plugins, fonts-liberation2 | fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+    "tzdata (>= 2025b), libgeonames0, libgeonames-common, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2 | fonts-dejavu-core")
 
 include(CPack)

@@ -3,6 +3,7 @@
 // Valparaíso, and the window opened on them with a clock of the test's own.
 #pragma once
 
+#include <QComboBox>
 #include <QSettings>
 #include <QString>
 #include <QTest>
@@ -26,7 +27,9 @@ inline void GuardaValparaiso(const QString& archivo, const QString& comun) {
     Vespalba::Almanaque::GuardaPreferencias(p, a, c);
 }
 
-// The window on those settings, shown and exposed, its clock `ahora`.
+// The window on those settings, shown, exposed and painted once (what it
+// adds after its first paint, the zones by name among them, is there), its
+// clock `ahora`.
 inline std::unique_ptr<Vespalba::Almanaque::VentanaAlmanaque> AbreAlmanaque(
     const QString& archivo, const QString& comun, std::function<qint64()> ahora) {
     auto v = std::make_unique<Vespalba::Almanaque::VentanaAlmanaque>(
@@ -34,6 +37,8 @@ inline std::unique_ptr<Vespalba::Almanaque::VentanaAlmanaque> AbreAlmanaque(
         std::make_unique<QSettings>(comun, QSettings::IniFormat), std::move(ahora));
     v->show();
     if (!QTest::qWaitForWindowExposed(v.get())) return nullptr;
+    auto* zona = v->findChild<QComboBox*>(QStringLiteral("cajaZona"));
+    if (!zona || !QTest::qWaitFor([zona] { return zona->count() > 100; }, 5000)) return nullptr;
     return v;
 }
 

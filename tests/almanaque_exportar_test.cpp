@@ -8,18 +8,35 @@
 // preview, and the window's export with its progress dialog.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "almanaque/exportar.h"
 #include "almanaque/modelo.h"
@@ -207,6 +224,230 @@ TEST(Exportar, DesdeLaVentana) {
     const QByteArray texto = Corre(QStringLiteral("pdftotext"), {ruta, "-"});
     EXPECT_TRUE(texto.contains("vespalba-almanaque")) << "el pie nombra el programa";
     EXPECT_TRUE(texto.contains("Diciembre de 2026") || texto.contains("diciembre de 2026"));
+}
+
+// The modal dialogs the window opens, each answered by `responde` in turn
+// as it comes up (polled every 20 ms, at most 20 s in all): it returns true
+// once it has closed the dialog it was given. Runs `accion`, which opens
+// the first one.
+void Responde(const std::function<void()>& accion,
+              std::vector<std::function<bool(QWidget*)>> respuestas) {
+    std::size_t siguiente = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || siguiente >= respuestas.size()) return;
+        if (respuestas[siguiente](modal)) ++siguiente;
+    });
+    reloj.start(20);
+    accion();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return siguiente >= respuestas.size(); }, 20000))
+        << "answered " << siguiente << " of " << respuestas.size();
+    reloj.stop();
+}
+
+QAction* Accion(QWidget& ventana, const QString& texto) {
+    for (QAction* a : ventana.findChildren<QAction*>()) {
+        if (a->text() == texto) return a;
+    }
+    ADD_FAILURE() << texto.toStdString();
+    return nullptr;
+}
+
+// Archivo › Exportar… with the export dialog accepted as it comes: gives
+// the folder the file dialog starts in, and `ruta` typed there (or the file
+// dialog cancelled when `ruta` is empty). The file dialog's buttons are
+// Qt's own, in Spanish.
+QString ExportaPorLaVentana(QWidget& ventana, const QString& ruta) {
+    QString inicial;
+    QAction* exportar = Accion(ventana, QStringLiteral("&Exportar…"));
+    if (exportar == nullptr) return {};
+    Responde([&] { exportar->trigger(); },
+             {[](QWidget* w) {
+                  auto* d = qobject_cast<Almanaque::DialogoExportar*>(w);
+                  if (d == nullptr) return false;
+                  d->accept();
+                  return true;
+              },
+              [&](QWidget* w) {
+                  auto* archivos = qobject_cast<QFileDialog*>(w);
+                  if (archivos == nullptr) return false;
+                  inicial = archivos->directory().absolutePath();
+                  QStringList botones;
+                  for (const QPushButton* b : archivos->findChildren<QPushButton*>()) {
+                      botones << b->text().remove(QLatin1Char('&'));
+                  }
+                  EXPECT_TRUE(botones.contains(QStringLiteral("Guardar")) &&
+                              botones.contains(QStringLiteral("Cancelar")))
+                      << botones.join(' ').toStdString();
+                  if (ruta.isEmpty()) {
+                      archivos->reject();
+                  } else {
+                      archivos->setDirectory(QFileInfo(ruta).absolutePath());
+                      // The name box, as the user types in it.
+                      auto* nombre =
+                          archivos->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      EXPECT_NE(nombre, nullptr);
+                      if (nombre != nullptr) nombre->setText(QFileInfo(ruta).fileName());
+                      static_cast<QDialog*>(archivos)->accept();  // QFileDialog's own
+                  }
+                  return true;
+              }});
+    return inicial;
+}
+
+// The file dialog starts in the user's documents folder, then in the folder
+// of the last export, also in the next run; in the documents folder again
+// once that folder is gone.
+TEST(Exportar, CarpetaDelDialogoDeArchivos) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The user's folders: a home of the test's own, whose documents folder
+    // the desktop's user-dirs.dirs names "Documentos".
+    const QByteArray casaAntes = qgetenv("HOME"), configAntes = qgetenv("XDG_CONFIG_HOME");
+    const QString casa = dir.filePath(QStringLiteral("casa"));
+    const QString documentos = casa + QStringLiteral("/Documentos");
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    ASSERT_TRUE(QDir().mkpath(casa + QStringLiteral("/.config")));
+    {
+        QFile f(casa + QStringLiteral("/.config/user-dirs.dirs"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    }
+    qputenv("HOME", casa.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (casa + QStringLiteral("/.config")).toUtf8());
+    const QString otra = dir.filePath(QStringLiteral("otra"));
+    ASSERT_TRUE(QDir().mkpath(otra));
+    const QString a = dir.filePath(QStringLiteral("a.conf")),
+                  c = dir.filePath(QStringLiteral("c.conf"));
+    PruebasAlmanaque::GuardaValparaiso(a, c);
+    const auto abre = [&] {
+        return PruebasAlmanaque::AbreAlmanaque(a, c, [] { return qint64(1797031800); });
+    };
+    {
+        auto ventana = abre();
+        ASSERT_NE(ventana, nullptr);
+        EXPECT_EQ(ExportaPorLaVentana(*ventana, QString()), documentos);
+        const QString ruta = otra + QStringLiteral("/mes.pdf");
+        EXPECT_EQ(ExportaPorLaVentana(*ventana, ruta), documentos);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ruta); }, 20000));
+        EXPECT_EQ(ExportaPorLaVentana(*ventana, QString()), otra);
+    }
+    {
+        auto ventana = abre();
+        ASSERT_NE(ventana, nullptr);
+        EXPECT_EQ(ExportaPorLaVentana(*ventana, QString()), otra) << "remembered in the settings";
+    }
+    ASSERT_TRUE(QDir(otra).removeRecursively());
+    {
+        auto ventana = abre();
+        ASSERT_NE(ventana, nullptr);
+        EXPECT_EQ(ExportaPorLaVentana(*ventana, QString()), documentos);
+    }
+    qputenv("HOME", casaAntes);
+    qputenv("XDG_CONFIG_HOME", configAntes);
+}
+
+// What a screen reader reads of the export dialog: every control it can
+// reach has a name, no two alike, the calendar's events in Spanish words.
+TEST(DialogoExportar, CadaControlConSuNombre) {
+    Dias::Consulta consulta;
+    Almanaque::DialogoExportar d(consulta, QDate(2026, 1, 1));
+    QStringList nombres;
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        // The text box inside a date or number box is the box's own.
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+            !qobject_cast<QComboBox*>(w)) {
+            continue;
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        const QString nombre = a->text(QAccessible::Name);
+        EXPECT_FALSE(nombre.trimmed().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+        nombres << nombre;
+    }
+    QStringList distintos = nombres;
+    distintos.removeDuplicates();
+    EXPECT_EQ(distintos.size(), nombres.size()) << nombres.join(" | ").toStdString();
+    QStringList eventos;
+    for (const Salidas::NombreEventoCalendario& e : Salidas::EventosCalendario) {
+        auto* caja = d.findChild<QCheckBox*>(QStringLiteral("evento_") + QLatin1String(e.nombre));
+        ASSERT_NE(caja, nullptr) << e.nombre;
+        eventos << caja->text();
+    }
+    EXPECT_EQ(eventos, (QStringList{"Orto", "Ocaso", "Civil", "Náutico", "Astronómico", "Luna",
+                                    "Fases", "Mediodía", "Hora dorada", "Hora azul"}));
+}
+
+// The dates "2026-01-01" to "2040-12-31" whole beside the calendar's
+// drop-down button, in every style Qt has here (the classic Windows one
+// draws a wider button than the room Qt keeps): at its size hint, the
+// box's text field holds the widest of them.
+TEST(DialogoExportar, FechasEnteras) {
+    const QString antes = QApplication::style()->name();
+    for (const QString& estilo : QStyleFactory::keys()) {
+        SCOPED_TRACE(estilo.toStdString());
+        QApplication::setStyle(estilo);
+        Dias::Consulta consulta;
+        Almanaque::DialogoExportar d(consulta, QDate(2026, 1, 1));
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        for (const char* nombre : {"exportarDesde", "exportarHasta"}) {
+            auto* caja = d.findChild<QDateEdit*>(QLatin1String(nombre));
+            ASSERT_NE(caja, nullptr) << nombre;
+            caja->resize(caja->sizeHint());
+            QApplication::processEvents();
+            auto* campo = caja->findChild<QLineEdit*>();
+            ASSERT_NE(campo, nullptr);
+            // QLineEdit keeps 2 pixels free on either side of its text.
+            const QMargins m = campo->textMargins();
+            const int util = campo->width() - m.left() - m.right() - 2 * 2;
+            const QFontMetrics letra(caja->font());
+            for (const QDate fecha : {QDate(1980, 1, 1), QDate(2026, 1, 1), QDate(2000, 8, 28),
+                                      QDate(2008, 8, 8), QDate(2040, 12, 31)}) {
+                caja->setDate(fecha);
+                EXPECT_LE(letra.horizontalAdvance(caja->text()), util)
+                    << nombre << " " << caja->text().toStdString() << " in " << campo->width()
+                    << " px of a box of " << caja->width();
+            }
+        }
+    }
+    QApplication::setStyle(antes);
+}
+
+// The export's progress dialog has a title, which a screen reader reads as
+// its name; cancelled there, nothing is written.
+TEST(Exportar, ElAvanceSeLlamaExportar) {
+    QTemporaryDir dir;
+    PruebasAlmanaque::GuardaValparaiso(dir.filePath("a.conf"), dir.filePath("c.conf"));
+    const auto ventana = PruebasAlmanaque::AbreAlmanaque(
+        dir.filePath("a.conf"), dir.filePath("c.conf"), [] { return qint64(1797031800); });
+    ASSERT_NE(ventana, nullptr);
+    // 1980 to 2040 as PDF: far longer than the dialog's wait to show.
+    const Salidas::Peticion todo = Almanaque::PeticionDe(
+        ventana->ConsultaActual(), QDate(1980, 1, 1), QDate(2040, 12, 31), "pdf");
+    QString titulo, nombre;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        for (QProgressDialog* p : ventana->findChildren<QProgressDialog*>()) {
+            if (!p->isVisible()) continue;
+            titulo = p->windowTitle();
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(p)) {
+                nombre = a->text(QAccessible::Name);
+            }
+            // As a user cancels: the dialog's button.
+            if (auto* boton = p->findChild<QPushButton*>()) boton->click();
+        }
+    });
+    reloj.start(20);
+    const QString ruta = dir.filePath(QStringLiteral("todo.pdf"));
+    EXPECT_FALSE(ventana->ExportaA(todo, ruta));
+    reloj.stop();
+    EXPECT_EQ(titulo, QStringLiteral("Exportar"));
+    EXPECT_EQ(nombre, QStringLiteral("Exportar"));
+    EXPECT_FALSE(QFile::exists(ruta));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // settings kept on closing, hostile texts in every box, and a monkey.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -392,6 +394,30 @@ TEST_F(VentanaAlmanaqueTest, RecuerdaLugarZonaYFavoritos) {
     EXPECT_EQ(p.favoritos[0], *l.sitio);
 }
 
+// The zones by name join the zone box's list after the window's first
+// paint: a zone by name remembered from the last time is then the list's
+// current row, and a fixed offset stays the row it was.
+TEST_F(VentanaAlmanaqueTest, ZonaRecordadaEnLaListaCompleta) {
+    EleccionZona apia;
+    apia.tipo = EleccionZona::Tipo::Iana;
+    apia.iana = QStringLiteral("Pacific/Apia");
+    EleccionZona fija;
+    fija.tipo = EleccionZona::Tipo::Fija;
+    fija.horas = 5.5;
+    for (const EleccionZona& z : {apia, fija}) {
+        ventana_->EligeZona(z);
+        ventana_->close();
+        ventana_.reset();
+        Abre();
+        QComboBox* zona = Hijo<QComboBox>("cajaZona");
+        const QString texto = zona->currentText();
+        EXPECT_EQ(zona->currentIndex(), zona->findText(texto)) << texto.toStdString();
+        EXPECT_EQ(ventana_->ZonaActual(), z) << texto.toStdString();
+        EXPECT_GE(zona->findText(QStringLiteral("Pacific/Apia")), 0);
+    }
+    EXPECT_EQ(Hijo<QComboBox>("cajaZona")->currentText(), QStringLiteral("+5,5 h"));
+}
+
 // Two almanac windows on the same settings: what each adds with Ctrl+D is
 // kept, a removal in one keeps what the other added, and the other's menu
 // follows the file without reopening.
@@ -503,6 +529,82 @@ TEST_F(VentanaAlmanaqueTest, TabLlegaACadaControlConSuNombre) {
     }
     QTest::keyClick(ventana_.get(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_TRUE(recorre().contains(QStringLiteral("tablaMes")));
+}
+
+// A screen reader reads each row of the day's tables once: the row by its
+// one name, "Orto: 7:57", each cell by its column, "Hora: 7:57"; never the
+// same name for the cells of a row.
+TEST_F(VentanaAlmanaqueTest, FilasDelDiaLeidasUnaVez) {
+    for (const char* nombre : {"tablaSol", "tablaLuna"}) {
+        SCOPED_TRACE(nombre);
+        QTableWidget* t = Hijo<QTableWidget>(nombre);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(t);
+        ASSERT_TRUE(a != nullptr && a->tableInterface() != nullptr);
+        QAccessibleTableInterface* tabla = a->tableInterface();
+        ASSERT_GE(tabla->rowCount(), 2);
+        QStringList filas;
+        for (int r = 0; r < tabla->rowCount(); ++r) {
+            const QString suceso = t->item(r, 0)->text(), hora = t->item(r, 1)->text();
+            const QString fila = tabla->rowDescription(r);
+            EXPECT_TRUE(fila.startsWith(suceso + QStringLiteral(": ") + hora))
+                << fila.toStdString();
+            filas << fila;
+            QStringList celdas;
+            for (int c = 0; c < tabla->columnCount(); ++c) {
+                const QString columna = t->horizontalHeaderItem(c)->text();
+                const QString texto = t->item(r, c)->text();
+                QAccessibleInterface* celda = tabla->cellAt(r, c);
+                ASSERT_NE(celda, nullptr);
+                const QString leido = celda->text(QAccessible::Name);
+                EXPECT_TRUE(leido.startsWith(columna + QStringLiteral(": ")) &&
+                            (texto.isEmpty() || leido.endsWith(texto)))
+                    << leido.toStdString() << " in column " << columna.toStdString();
+                celdas << leido;
+            }
+            EXPECT_EQ(celdas.removeDuplicates(), 0) << celdas.join(" | ").toStdString();
+        }
+        EXPECT_EQ(filas.removeDuplicates(), 0) << filas.join(" | ").toStdString();
+    }
+}
+
+// Every control a user can press, type in or choose from has a name for a
+// screen reader, whether or not it shows or takes the focus now: the place
+// box's clear button and the menu bar's button for more menus too.
+TEST_F(VentanaAlmanaqueTest, CadaControlTieneNombre) {
+    Lugar()->setText(QStringLiteral("Valpo"));  // the clear button shows
+    // The menu bar's button for the menus that do not fit shows on a
+    // narrow window.
+    ventana_->resize(200, ventana_->height());
+    auto* mas = ventana_->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(mas, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mas->isVisible(); }, 2000));
+    int vistos = 0;
+    for (QWidget* w : ventana_->findChildren<QWidget*>()) {
+        QWidget* padre = w->parentWidget();
+        // Parts of a box that the box names: the text of a date or zone
+        // box, the list of a drop-down box; a table's headers, read through
+        // the table as its columns' names.
+        if (qobject_cast<QAbstractSpinBox*>(padre) || qobject_cast<QComboBox*>(padre) ||
+            qobject_cast<QAbstractItemView*>(padre)) {
+            continue;
+        }
+        const bool control = qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+        if (!control || qobject_cast<QComboBox*>(w->window()->parentWidget())) continue;
+        ++vistos;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " in "
+            << (padre ? padre->objectName().toStdString() : "");
+    }
+    EXPECT_GE(vistos, 15);
+    QStringList nombres;
+    for (QAbstractButton* b : Lugar()->findChildren<QAbstractButton*>()) {
+        nombres << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(nombres, QStringList{QStringLiteral("Borrar el lugar")});
 }
 
 // Types any text, one key event per character with the character as its

@@ -13,9 +13,12 @@ user would; then photographs the screen and measures its key texts.
      2026, and the hours be vespalba-tabla's for that day; Ctrl+2, the
      month's table: 31 rows, the 6th chosen, its Sun cells the same; Ctrl+1,
      the day again. The Moon's and the seasons' texts must be readable.
-  3. Ctrl+F, "Xqzwvt" typed, Return: the message under the place box must
+  3. Every view, Ctrl+1 to Ctrl+3: every control that shows and is
+     pressed, typed in, chosen from or focused has a name; each row of the
+     day's tables has one name, its cells named by their columns.
+  4. Ctrl+F, "Xqzwvt" typed, Return: the message under the place box must
      show, naming "Xqzwvt", and the results stay Concepción's.
-  4. The screen as a picture (PPM, and PNG for a person); each key text's
+  5. The screen as a picture (PPM, and PNG for a person); each key text's
      box from its screen extents on the bus; the contrast ratio (WCAG 2)
      between its standing-out pixel and its box's background, at least
      4.5:1.
@@ -34,6 +37,7 @@ import json
 import os
 import re
 import sys
+import time
 
 import gi
 
@@ -158,22 +162,23 @@ class Ventana:
         return None
 
     def filas(self, tabla):
-        """{event: [cells]} of a table of events, read as a screen reader
-        reads each cell: "Orto: 7:57"."""
+        """{event: [cells]} of a table of events, each row known by its one
+        name, as a screen reader reads it: "Orto: 7:57"."""
         filas = {}
         for r in range(tabla.get_n_rows()):
             celdas = [tabla.get_accessible_at(r, c) for c in range(tabla.get_n_columns())]
-            nombre = (celdas[0].get_name() or "").split(": ", 1)[0]
+            nombre = (tabla.get_row_description(r) or "").split(": ", 1)[0]
             filas[nombre] = celdas
         return filas
 
     def hora(self, suceso):
-        """The Sun table's hour of that event, from its "Hora" cell."""
+        """The Sun table's hour of that event, from its "Hora" cell, named
+        by its column: "Hora: 7:57"."""
         filas = self.filas(self.sol)
         if suceso not in filas:
             falla(f"la tabla del Sol no tiene fila «{suceso}»: {sorted(filas)}")
         nombre = filas[suceso][1].get_name() or ""
-        m = re.fullmatch(re.escape(suceso) + r": ([^,]*)(, .*)?", nombre)
+        m = re.fullmatch(r"Hora: (.*)", nombre)
         if not m:
             falla(f"la celda de la hora de «{suceso}» dice {nombre!r}")
         return m.group(1)
@@ -323,6 +328,40 @@ def lecturas(v):
             print(f"«{que}», leído: {leido!r}", flush=True)
 
 
+def nombres(v):
+    """Every view (Ctrl+1, Ctrl+2, Ctrl+3): no control that shows and is
+    pressed, typed in, chosen from or focused lacks a name; in the day's
+    tables each row has one name of its own and its cells are named by
+    their columns, never the same name twice in a row."""
+    for tecla, vista in (("ctrl+1", "día"), ("ctrl+2", "mes"), ("ctrl+3", "año")):
+        teclas("key", tecla)
+        time.sleep(0.5)  # the view shown and its controls on the bus
+        faltan = atspi_comun.sin_nombre(v.marco)
+        for papel, camino in faltan:
+            anota(f"vista del {vista}: {papel} sin nombre ({camino})")
+        print(f"vista del {vista}: {'todos los controles con nombre' if not faltan else faltan}",
+              flush=True)
+        if vista != "día":
+            continue
+        for tabla in (v.sol, v.luna):
+            filas = [tabla.get_row_description(r) or "" for r in range(tabla.get_n_rows())]
+            if not all(filas) or len(set(filas)) != len(filas):
+                anota(f"«{tabla.get_name()}»: filas sin nombre propio: {filas}")
+            columnas = [tabla.get_column_header(c).get_name()
+                        for c in range(tabla.get_n_columns())]
+            for r in range(tabla.get_n_rows()):
+                celdas = [tabla.get_accessible_at(r, c).get_name() or ""
+                          for c in range(tabla.get_n_columns())]
+                if (len(set(celdas)) != len(celdas)
+                        or any(not n.startswith(f"{c}: ") for n, c in zip(celdas, columnas))):
+                    anota(f"«{tabla.get_name()}», fila {filas[r]!r}: celdas {celdas}")
+            print(f"«{tabla.get_name()}»: {len(filas)} filas, la primera {filas[0]!r} con "
+                  f"{[tabla.get_accessible_at(0, c).get_name() for c in range(len(columnas))]}",
+                  flush=True)
+    teclas("key", "ctrl+1")
+    espera(lambda: estado(v.sol, Atspi.StateType.SHOWING), "la tabla del Sol tras Ctrl+1", 5.0)
+
+
 def lugar_desconocido(v):
     orto = v.hora("Orto")
     foco_en_lugar(v)
@@ -458,6 +497,7 @@ def main():
     mueve_mes(v, referencia(a.referencia_mes))
     vista_del_mes(v, referencia(a.referencia_mes))
     lecturas(v)
+    nombres(v)
     lugar_desconocido(v)
     mide_contraste(v, a.tema, a.captura, a.png)
 

@@ -145,3 +145,38 @@ def fotografia(ppm, png):
     subprocess.run(["import", "-window", "root", "-depth", "8", f"ppm:{ppm}"],
                    check=True, timeout=60)
     subprocess.run(["convert", f"ppm:{ppm}", f"png:{png}"], check=True, timeout=60)
+
+
+# The roles of what a user presses, types in or chooses from.
+INTERACTIVOS = (Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
+                Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON,
+                Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT, Atspi.Role.TABLE,
+                Atspi.Role.LIST, Atspi.Role.TREE_TABLE, Atspi.Role.PAGE_TAB, Atspi.Role.SLIDER,
+                Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.RADIO_MENU_ITEM)
+
+
+def sin_nombre(raiz):
+    """[(role, path)] of the controls under raiz that show and take the
+    focus or are pressed, typed in or chosen from, and have no name. Tables
+    and lists are checked, not entered; a drop-down box's own text field is
+    named by the box."""
+    faltan = []
+    pila = [(raiz, raiz.get_role_name())]
+    while pila:
+        objeto, camino = pila.pop()
+        try:
+            papel = objeto.get_role()
+            estados = objeto.get_state_set()
+            control = papel in INTERACTIVOS or estados.contains(Atspi.StateType.FOCUSABLE)
+            padre = objeto.get_parent()
+            de_caja = padre is not None and padre.get_role() in (Atspi.Role.COMBO_BOX,
+                                                                 Atspi.Role.SPIN_BUTTON)
+            if (control and not de_caja and estados.contains(Atspi.StateType.SHOWING)
+                    and not (objeto.get_name() or "").strip()):
+                faltan.append((objeto.get_role_name(), camino))
+            if papel not in (Atspi.Role.TABLE, Atspi.Role.LIST, Atspi.Role.TREE_TABLE):
+                for i, hijo in enumerate(hijos(objeto)):
+                    pila.append((hijo, f"{camino} > {hijo.get_role_name()}[{i}]"))
+        except GLib.Error:
+            pass  # gone while being read
+    return faltan

@@ -7,7 +7,9 @@ user would.
 With --referencias (vespalba-tabla's mes.pdf, anio.pdf and anio.png there):
   1. Ctrl+P and Ctrl+Shift+P: the print preview shows "/ N", N the pages of
      vespalba-tabla's PDF of the month and of the year; Escape closes it.
-  2. Ctrl+E, Guardar…, the path typed in the file dialog: the month as PDF,
+  2. Ctrl+E, every control of the export dialog named (PDF and PNG chosen);
+     Guardar…, the path typed in the file dialog (which speaks Spanish:
+     "Guardar", "Cancelar"): the month as PDF,
      whose text (pdftotext -layout) and page sizes (pdfinfo) are
      vespalba-tabla's; then the format PNG and "El año": the year's chart,
      byte for byte vespalba-tabla's.
@@ -36,6 +38,7 @@ from gi.repository import Atspi  # noqa: E402
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atspi_comun  # noqa: E402
 from atspi_comun import (anota, aplicacion, busca, espera, estado, falla,  # noqa: E402
                          fotografia, hijos, por_nombre, termina, teclas, texto,
                          texto_propio)
@@ -120,13 +123,25 @@ def dialogo_exportar(app):
         o, lambda h: h.get_role() == Atspi.Role.RADIO_BUTTON), "el diálogo «Exportar»")
 
 
+def sin_nombres(raiz, que):
+    """Every control of raiz that shows has a name (atspi_comun.sin_nombre)."""
+    faltan = atspi_comun.sin_nombre(raiz)
+    for papel, camino in faltan:
+        anota(f"{que}: {papel} sin nombre ({camino})")
+    print(f"{que}: {'todos los controles con nombre' if not faltan else faltan}", flush=True)
+
+
 def guarda_como(app, dialogo, ruta):
     """Guardar… in the export dialog, then the path typed in the desktop's
-    file dialog (its name box has the focus) and Return."""
+    file dialog (its name box has the focus) and Return. The file dialog
+    speaks Spanish, as the program."""
     teclas("key", "alt+g")
     se_cierra(app, dialogo, "el diálogo «Exportar»")
     archivos = ventana(app, lambda o: o.get_name() == "Exportar", "el diálogo de archivos")
     time.sleep(0.3)  # its folder read and its name box focused
+    botones = {o.get_name() for o in todos(archivos) if o.get_role() == Atspi.Role.PUSH_BUTTON}
+    if not {"Guardar", "Cancelar"} <= botones:
+        anota(f"el diálogo de archivos no habla castellano: botones {sorted(botones)}")
     teclas("key", "ctrl+a")
     teclas("type", "--delay", "5", ruta)
     teclas("key", "Return")
@@ -135,6 +150,8 @@ def guarda_como(app, dialogo, ruta):
 
 def exporta(app, ruta, png_del_anio=False):
     dialogo = dialogo_exportar(app)
+    if not png_del_anio:
+        sin_nombres(dialogo, "el diálogo «Exportar» (PDF)")
     if png_del_anio:
         # The format box, first in the dialog, has the keyboard.
         formato = busca(dialogo, lambda o: o.get_role() == Atspi.Role.COMBO_BOX)
@@ -143,6 +160,7 @@ def exporta(app, ruta, png_del_anio=False):
         espera(lambda: estado(formato, Atspi.StateType.FOCUSED), "el foco en la caja del formato")
         teclas("key", "End")
         espera(lambda: "PNG" in texto(formato), "el formato PNG elegido")
+        sin_nombres(dialogo, "el diálogo «Exportar» (PNG)")
         teclas("key", "alt+a")
         anio = busca(dialogo, lambda o: o.get_role() == Atspi.Role.RADIO_BUTTON
                      and o.get_name().startswith("El año"))
@@ -196,6 +214,15 @@ def exportaciones(app, referencias, salida, solo_lectura):
     se_cierra(app, aviso, "el aviso")
     if os.listdir(solo_lectura):
         anota(f"quedaron archivos en la carpeta sin permiso: {os.listdir(solo_lectura)}")
+
+
+def todos(raiz):
+    """raiz and everything under it."""
+    pila = [raiz]
+    while pila:
+        o = pila.pop()
+        yield o
+        pila.extend(hijos(o))
 
 
 def todo_el_texto(raiz):

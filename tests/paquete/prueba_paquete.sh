@@ -59,8 +59,9 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)" <<<"$depende" || falla "Depends sin $lib (>= ...)"
 done
 # Named by hand: the gazetteer's library, opened with dlopen, and its names;
-# the drawings' platform plugins and letters.
-for paquete in libgeonames0 libgeonames-common qt6-qpa-plugins "fonts-liberation2 | fonts-dejavu-core"; do
+# the drawings' platform plugins and letters; Qt's Spanish texts.
+for paquete in libgeonames0 libgeonames-common qt6-qpa-plugins qt6-translations-l10n \
+    "fonts-liberation2 | fonts-dejavu-core"; do
     grep -Eq "(^|, )${paquete//|/\\|}(,|$| )" <<<"$depende" || falla "Depends sin $paquete"
 done
 # Found in the drawing module, opened with dlopen: Qt Svg.
