@@ -370,6 +370,25 @@ TEST(ResumenDia, LunaYEstaciones) {
     EXPECT_TRUE(e.desdeSolsticio.contains(QStringLiteral("más"))) << "days lengthen to December";
 }
 
+// The coordinates of a place given by them: one precision for latitude and
+// longitude in the same line.
+TEST(Coordenadas, UnaPrecisionPorLinea) {
+    const struct {
+        double latitud, longitud;  // north and EAST positive
+        const char* texto;
+    } casos[] = {
+        {9 + 56 / 60.0, -(37 + 20.363 / 60.0), "9° 56.000' N, 37° 20.363' W"},
+        {69.65, 18.96, "69° 39.0' N, 18° 57.6' E"},
+        {-(33 + 16 / 60.0), -71.6, "33° 16' S, 71° 36' W"},
+    };
+    for (const auto& c : casos) {
+        Sitio s;
+        s.latitud = c.latitud;
+        s.longitud = c.longitud;
+        EXPECT_EQ(s.Nombre().toStdString(), c.texto);
+    }
+}
+
 // ------------------------------------------------------------ settings
 
 // Two windows on the same files, each with its own QSettings: what one adds

@@ -238,6 +238,20 @@ TEST_F(VentanaAlmanaqueTest, TeclasDeDiasMesesYHoy) {
     EXPECT_FALSE(Hijo<QLabel>("avisoFecha")->isVisible());
 }
 
+// A place whose coordinates need decimals in one of them only: the place
+// line writes both with the same precision.
+TEST_F(VentanaAlmanaqueTest, CoordenadasConUnaPrecision) {
+    Sitio sitio;
+    sitio.nombre = QStringLiteral("Prueba");
+    sitio.latitud = 9 + 56 / 60.0;
+    sitio.longitud = 37 + 20.363 / 60.0;
+    sitio.zona = QStringLiteral("Africa/Addis_Ababa");
+    ventana_->EligeSitio(sitio);
+    const QString linea = Hijo<QLabel>("lineaLugar")->text();
+    EXPECT_TRUE(linea.contains(QStringLiteral("9° 56.000' N, 37° 20.363' E")))
+        << linea.toStdString();
+}
+
 // The shown day's golden and blue hours in the Sun's table, each from–to
 // the clock reading (hours and truncated minutes) of the boundaries the
 // next-event search finds from the day's first instant: Valparaíso in its
