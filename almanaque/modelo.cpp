@@ -95,11 +95,20 @@ QDateTime EnReloj(const Dias::Consulta& c, qint64 segundos) {
     return QDateTime::fromSecsSinceEpoch(segundos, QTimeZone(c.zonaHoraria.toLatin1()));
 }
 
-// "sábado 4 de abril, 23:15".
-QString FechaYHora(const Dias::Consulta& c, qint64 segundos) {
+// "4 de abril", or "2 de enero de 2027" outside the shown day's year.
+//   anio: the year of the day shown.
+QString DiaYMes(QDate fecha, int anio) {
+    return Espanol().toString(fecha, fecha.year() == anio
+                                         ? QStringLiteral("d 'de' MMMM")
+                                         : QStringLiteral("d 'de' MMMM 'de' yyyy"));
+}
+
+// "sábado 4 de abril, 23:15"; "sábado 2 de enero de 2027, 4:10" outside
+// the shown day's year `anio`.
+QString FechaYHora(const Dias::Consulta& c, qint64 segundos, int anio) {
     const QDateTime t = EnReloj(c, segundos);
-    return Espanol().toString(t.date(), QStringLiteral("dddd d 'de' MMMM")) + QStringLiteral(", ") +
-           Dias::HoraDeReloj(t.time().hour() + t.time().minute() / 60.0);
+    return Espanol().toString(t.date(), QStringLiteral("dddd ")) + DiaYMes(t.date(), anio) +
+           QStringLiteral(", ") + Dias::HoraDeReloj(t.time().hour() + t.time().minute() / 60.0);
 }
 
 }  // namespace
@@ -641,7 +650,8 @@ LunaDelDia LunaDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& d) {
         ModuloVespalba::FasesEntre(desde, desde + 40.0);
     for (std::size_t i = 0; i < fases.size() && i < 4; ++i) {
         l.proximasFases << QStringLiteral("%1: %2").arg(
-            Dias::TextoFase(fases[i].fase), FechaYHora(consulta, SegundosDe(fases[i].mjd)));
+            Dias::TextoFase(fases[i].fase),
+            FechaYHora(consulta, SegundosDe(fases[i].mjd), fecha.year()));
     }
     return l;
 }
@@ -655,7 +665,7 @@ Estaciones EstacionesDe(const Dias::Consulta& consulta, const Dias::DiaCalculado
     if (!proximas.empty()) {
         e.proxima = QStringLiteral("%1: %2").arg(
             Texto(ModuloVespalba::NombreEstacion(proximas.front().estacion)),
-            FechaYHora(consulta, SegundosDe(proximas.front().mjd)));
+            FechaYHora(consulta, SegundosDe(proximas.front().mjd), fecha.year()));
     }
     // The last solstice before the day, and the daylight of its civil date.
     const auto pasadas = ModuloVespalba::EstacionesEntre(desde - 200.0, desde);
@@ -674,7 +684,7 @@ Estaciones EstacionesDe(const Dias::Consulta& consulta, const Dias::DiaCalculado
         const int minutos = int(std::lround(std::fabs(diferencia) * 60.0));
         e.desdeSolsticio =
             QStringLiteral("Desde el %1 (%2): %3 h %4 min %5 de luz")
-                .arg(nombre, Espanol().toString(dia, QStringLiteral("d 'de' MMMM")))
+                .arg(nombre, DiaYMes(dia, fecha.year()))
                 .arg(minutos / 60)
                 .arg(minutos % 60)
                 .arg(diferencia >= 0 ? QStringLiteral("más") : QStringLiteral("menos"));

@@ -145,7 +145,9 @@ struct ResumenDia {
 ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d,
                      const Dias::DiaCalculado* siguiente = nullptr);
 
-// The Moon on a day: its light and phase at 12:00 on the day's clock.
+// The Moon on a day: its light and phase at 12:00 on the day's clock, and
+// the next four principal phases from the day's start (their year named
+// when it is not the day's).
 struct LunaDelDia {
     double fraccion = 0.0;
     bool creciente = false;
@@ -156,7 +158,8 @@ struct LunaDelDia {
 LunaDelDia LunaDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& d);
 
 // The next solstice or equinox after the day's start, and the daylight
-// gained or lost since the last solstice.
+// gained or lost since the last solstice; a date outside the day's year is
+// written with its year.
 struct Estaciones {
     QString proxima;  // "Solsticio de diciembre: lunes 21 de diciembre, 12:02"
     QString

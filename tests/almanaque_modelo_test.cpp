@@ -370,6 +370,66 @@ TEST(ResumenDia, LunaYEstaciones) {
     EXPECT_TRUE(e.desdeSolsticio.contains(QStringLiteral("más"))) << "days lengthen to December";
 }
 
+// Dates listed beside a day (the next phases and season, the last
+// solstice) name their year when it is not the shown day's ("... 2 de
+// enero de 2027" on a day late in December 2026); none in the shown year
+// does.
+TEST(ResumenDia, ElAnioDeLasFechasDeOtroAnio) {
+    const Sitio santiago{
+        QStringLiteral("Santiago"), {}, -33.45, -70.67, QStringLiteral("America/Santiago")};
+    // "d de MMMM" with its year if it has one.
+    static const QRegularExpression fecha(
+        QStringLiteral("(\\d+) de (enero|febrero|marzo|abril|mayo|junio|julio|agosto|"
+                       "septiembre|octubre|noviembre|diciembre)( de (\\d{4}))?"));
+    static const QStringList meses = {"enero",      "febrero", "marzo",     "abril",
+                                      "mayo",       "junio",   "julio",     "agosto",
+                                      "septiembre", "octubre", "noviembre", "diciembre"};
+    // The date a text names, read with the shown day's year where it names
+    // none, must lie `desde` to `hasta` days from the shown day (a date of
+    // another year written without it would be a year off); a year written
+    // is never the shown day's. Counts the dates written with their year.
+    const auto revisa = [](const QString& texto, QDate dia, int desde, int hasta, int& conAnio) {
+        SCOPED_TRACE(texto.toStdString());
+        const QRegularExpressionMatch m = fecha.match(texto);
+        ASSERT_TRUE(m.hasMatch());
+        int anio = dia.year();
+        if (!m.captured(4).isEmpty()) {
+            anio = m.captured(4).toInt();
+            EXPECT_NE(anio, dia.year());
+            ++conAnio;
+        }
+        const QDate leida(anio, int(meses.indexOf(m.captured(2))) + 1, m.captured(1).toInt());
+        ASSERT_TRUE(leida.isValid());
+        EXPECT_GE(dia.daysTo(leida), desde);
+        EXPECT_LE(dia.daysTo(leida), hasta);
+    };
+    const struct {
+        QDate dia;
+        int fasesConAnio;  // at least this many of the four phases
+        int proximaConAnio, solsticioConAnio;
+    } casos[] = {
+        {QDate(2026, 12, 28), 2, 1, 0},
+        {QDate(2027, 1, 10), 0, 0, 1},
+        {QDate(2026, 7, 2), 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dia.toString(Qt::ISODate).toStdString());
+        const Consulta consulta = ConsultaDe(santiago, {}, c.dia, c.dia);
+        const DiaCalculado d = CalculaDias(consulta).front();
+        const LunaDelDia l = LunaDe(consulta, d);
+        ASSERT_EQ(l.proximasFases.size(), 4);
+        int fases = 0;
+        for (const QString& f : l.proximasFases) revisa(f, c.dia, 0, 40, fases);
+        EXPECT_GE(fases, c.fasesConAnio) << l.proximasFases.join(" | ").toStdString();
+        const Estaciones e = EstacionesDe(consulta, d);
+        int proxima = 0, solsticio = 0;
+        revisa(e.proxima, c.dia, 0, 100, proxima);
+        revisa(e.desdeSolsticio, c.dia, -200, 0, solsticio);
+        EXPECT_EQ(proxima, c.proximaConAnio) << e.proxima.toStdString();
+        EXPECT_EQ(solsticio, c.solsticioConAnio) << e.desdeSolsticio.toStdString();
+    }
+}
+
 // The coordinates of a place given by them: one precision for latitude and
 // longitude in the same line.
 TEST(Coordenadas, UnaPrecisionPorLinea) {

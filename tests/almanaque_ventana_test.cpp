@@ -238,6 +238,21 @@ TEST_F(VentanaAlmanaqueTest, TeclasDeDiasMesesYHoy) {
     EXPECT_FALSE(Hijo<QLabel>("avisoFecha")->isVisible());
 }
 
+// Dates of another year beside the shown day carry their year: on
+// 2026-12-28 some of the next four phases and the next equinox fall in
+// 2027 ("... de enero de 2027"); in the shown year's dates no year.
+TEST_F(VentanaAlmanaqueTest, FechasDeOtroAnioConSuAnio) {
+    ventana_->EligeFecha(QDate(2026, 12, 28));
+    const QString fases = Hijo<QLabel>("fasesLuna")->text();
+    EXPECT_TRUE(fases.contains(QRegularExpression(QStringLiteral("\\d+ de enero de 2027, "))))
+        << fases.toStdString();
+    EXPECT_FALSE(fases.contains(QStringLiteral("de 2026"))) << fases.toStdString();
+    const QString estaciones = Hijo<QLabel>("estaciones")->text();
+    EXPECT_TRUE(estaciones.contains(QRegularExpression(QStringLiteral("\\d+ de marzo de 2027, "))))
+        << estaciones.toStdString();
+    EXPECT_FALSE(estaciones.contains(QStringLiteral("de 2026"))) << estaciones.toStdString();
+}
+
 // A place whose coordinates need decimals in one of them only: the place
 // line writes both with the same precision.
 TEST_F(VentanaAlmanaqueTest, CoordenadasConUnaPrecision) {
