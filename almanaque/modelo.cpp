@@ -69,21 +69,41 @@ Sitio SitioDe(const Poblado& p) {
     return s;
 }
 
-// The day's first instant and its length, seconds.
+// The day's first instant and its length, seconds. A date the zone skips
+// (Pacific/Apia 2011-12-30) has no instant of its own: it stands at the
+// instant of the jump, the first instant of the next date the zone has,
+// with no length.
 struct Intervalo {
-    qint64 inicio = 0;
+    qint64 inicio = 0;  // seconds since 1970-01-01 00:00 UT
     qint64 duracion = 86400;
+    bool existe = true;
 };
+
+// The first instant of the first date after `fecha` that the zone has,
+// seconds since 1970 UT: the next date's midnight (or the hour its clock
+// change moved it to), or beyond a skipped date the jump's instant.
+qint64 InicioDelSiguiente(const QTimeZone& zona, QDate fecha) {
+    for (int i = 1; i <= 3; ++i) {
+        const QDate f = fecha.addDays(i);
+        const QDateTime t = f.startOfDay(zona);
+        if (t.isValid() && t.date() == f) return t.toSecsSinceEpoch();
+    }
+    // No zone skips three dates; a day's length of the date's offset.
+    return fecha.startOfDay(zona).toSecsSinceEpoch() + 86400;
+}
+
 Intervalo IntervaloDelDia(const Dias::Consulta& c, QDate fecha) {
     if (c.zonaHoraria.isEmpty()) {
         const qint64 medianoche = qint64(DiaDe(fecha).time_since_epoch().count()) * 86400 -
                                   qint64(std::lround(c.zona * 3600));
-        return {medianoche, 86400};
+        return {medianoche, 86400, true};
     }
     const QTimeZone zona(c.zonaHoraria.toLatin1());
-    const qint64 inicio = fecha.startOfDay(zona).toSecsSinceEpoch();
-    const qint64 fin = fecha.addDays(1).startOfDay(zona).toSecsSinceEpoch();
-    return {inicio, std::max<qint64>(0, fin - inicio)};
+    const QDateTime inicio = fecha.startOfDay(zona);
+    const qint64 fin = InicioDelSiguiente(zona, fecha);
+    if (!inicio.isValid() || inicio.date() != fecha) return {fin, 0, false};
+    const qint64 desde = inicio.toSecsSinceEpoch();
+    return {desde, std::max<qint64>(0, fin - desde), true};
 }
 
 // An instant on the request's clock.
@@ -95,11 +115,20 @@ QDateTime EnReloj(const Dias::Consulta& c, qint64 segundos) {
     return QDateTime::fromSecsSinceEpoch(segundos, QTimeZone(c.zonaHoraria.toLatin1()));
 }
 
-// "sábado 4 de abril, 23:15".
-QString FechaYHora(const Dias::Consulta& c, qint64 segundos) {
+// "4 de abril", or "2 de enero de 2027" outside the shown day's year.
+//   anio: the year of the day shown.
+QString DiaYMes(QDate fecha, int anio) {
+    return Espanol().toString(fecha, fecha.year() == anio
+                                         ? QStringLiteral("d 'de' MMMM")
+                                         : QStringLiteral("d 'de' MMMM 'de' yyyy"));
+}
+
+// "sábado 4 de abril, 23:15"; "sábado 2 de enero de 2027, 4:10" outside
+// the shown day's year `anio`.
+QString FechaYHora(const Dias::Consulta& c, qint64 segundos, int anio) {
     const QDateTime t = EnReloj(c, segundos);
-    return Espanol().toString(t.date(), QStringLiteral("dddd d 'de' MMMM")) + QStringLiteral(", ") +
-           Dias::HoraDeReloj(t.time().hour() + t.time().minute() / 60.0);
+    return Espanol().toString(t.date(), QStringLiteral("dddd ")) + DiaYMes(t.date(), anio) +
+           QStringLiteral(", ") + Dias::HoraDeReloj(t.time().hour() + t.time().minute() / 60.0);
 }
 
 }  // namespace
@@ -628,20 +657,34 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
 LunaDelDia LunaDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& d) {
     LunaDelDia l;
     l.hemisferioSur = consulta.latitud < 0;
-    if (!d.existe) return l;
-    const Dias::AlmanaqueDia& a = d.almanaque;
-    l.fraccion = std::isfinite(a.fraccionLuna) ? std::clamp(a.fraccionLuna, 0.0, 1.0) : 0.0;
-    l.creciente = a.lunaCreciente;
-    l.texto = QStringLiteral("%1 % iluminada, %2")
-                  .arg(Dias::Porcentaje(a.fraccionLuna))
-                  .arg(Dias::TextoEtapa(a.etapa).toLower());
     const QDate fecha = FechaDe(sys_days{d.fecha});
-    const double desde = MjdDe(IntervaloDelDia(consulta, fecha).inicio);
+    const Intervalo intervalo = IntervaloDelDia(consulta, fecha);
+    const double desde = MjdDe(intervalo.inicio);
+    double fraccion = d.almanaque.fraccionLuna;
+    l.creciente = d.almanaque.lunaCreciente;
+    ModuloVespalba::EtapaLunar etapa = d.almanaque.etapa;
+    QString cuando;
+    if (!d.existe) {
+        // A date the zone skips has no noon: the Moon at the instant of the
+        // jump, between the Moons of the days either side.
+        const ModuloVespalba::IluminacionLunar luz = ModuloVespalba::IluminacionLuna(desde);
+        fraccion = luz.fraccion;
+        l.creciente = luz.creciente;
+        const std::vector<ModuloVespalba::FasePrincipal> alrededor =
+            ModuloVespalba::FasesEntre(desde - 10.0, desde + 10.0);
+        if (const auto e = ModuloVespalba::EtapaDelDia(alrededor, desde, desde)) etapa = *e;
+        cuando = QStringLiteral(", al saltar el reloj");
+    }
+    l.fraccion = std::isfinite(fraccion) ? std::clamp(fraccion, 0.0, 1.0) : 0.0;
+    l.texto = QStringLiteral("%1 % iluminada, %2%3")
+                  .arg(Dias::Porcentaje(fraccion))
+                  .arg(Dias::TextoEtapa(etapa).toLower(), cuando);
     const std::vector<ModuloVespalba::FasePrincipal> fases =
         ModuloVespalba::FasesEntre(desde, desde + 40.0);
     for (std::size_t i = 0; i < fases.size() && i < 4; ++i) {
         l.proximasFases << QStringLiteral("%1: %2").arg(
-            Dias::TextoFase(fases[i].fase), FechaYHora(consulta, SegundosDe(fases[i].mjd)));
+            Dias::TextoFase(fases[i].fase),
+            FechaYHora(consulta, SegundosDe(fases[i].mjd), fecha.year()));
     }
     return l;
 }
@@ -655,7 +698,7 @@ Estaciones EstacionesDe(const Dias::Consulta& consulta, const Dias::DiaCalculado
     if (!proximas.empty()) {
         e.proxima = QStringLiteral("%1: %2").arg(
             Texto(ModuloVespalba::NombreEstacion(proximas.front().estacion)),
-            FechaYHora(consulta, SegundosDe(proximas.front().mjd)));
+            FechaYHora(consulta, SegundosDe(proximas.front().mjd), fecha.year()));
     }
     // The last solstice before the day, and the daylight of its civil date.
     const auto pasadas = ModuloVespalba::EstacionesEntre(desde - 200.0, desde);
@@ -674,13 +717,33 @@ Estaciones EstacionesDe(const Dias::Consulta& consulta, const Dias::DiaCalculado
         const int minutos = int(std::lround(std::fabs(diferencia) * 60.0));
         e.desdeSolsticio =
             QStringLiteral("Desde el %1 (%2): %3 h %4 min %5 de luz")
-                .arg(nombre, Espanol().toString(dia, QStringLiteral("d 'de' MMMM")))
+                .arg(nombre, DiaYMes(dia, fecha.year()))
                 .arg(minutos / 60)
                 .arg(minutos % 60)
                 .arg(diferencia >= 0 ? QStringLiteral("más") : QStringLiteral("menos"));
         break;
     }
     return e;
+}
+
+QString DesfasesDelDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d) {
+    if (consulta.zonaHoraria.isEmpty()) return {};
+    const QTimeZone zona(consulta.zonaHoraria.toLatin1());
+    const Intervalo i = IntervaloDelDia(consulta, FechaDe(sys_days{d.fecha}));
+    // The offset just before the day (on a day whose clock changes, even at
+    // its first instant: Chile's 24:00 -> 01:00; on a skipped date, before
+    // the jump) or at its start, and the offset at its last second (on a
+    // skipped date, at the jump).
+    const qint64 antes = i.existe && d.cambios.isEmpty() ? i.inicio : i.inicio - 1;
+    const qint64 despues = i.existe ? i.inicio + std::max<qint64>(1, i.duracion) - 1 : i.inicio;
+    const auto desfase = [&](qint64 s) {
+        return zona.offsetFromUtc(QDateTime::fromSecsSinceEpoch(s, Qt::UTC));
+    };
+    QString texto = TextoDesfase(desfase(antes));
+    if (desfase(despues) != desfase(antes)) {
+        texto += QStringLiteral(" → ") + TextoDesfase(desfase(despues));
+    }
+    return texto;
 }
 
 }  // namespace Vespalba::Almanaque

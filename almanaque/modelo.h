@@ -145,7 +145,10 @@ struct ResumenDia {
 ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d,
                      const Dias::DiaCalculado* siguiente = nullptr);
 
-// The Moon on a day: its light and phase at 12:00 on the day's clock.
+// The Moon on a day: its light and phase at 12:00 on the day's clock (on a
+// date the zone skips, at the instant of the jump), and the next four
+// principal phases from the day's start (their year named when it is not
+// the day's).
 struct LunaDelDia {
     double fraccion = 0.0;
     bool creciente = false;
@@ -155,14 +158,23 @@ struct LunaDelDia {
 };
 LunaDelDia LunaDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& d);
 
-// The next solstice or equinox after the day's start, and the daylight
-// gained or lost since the last solstice.
+// The next solstice or equinox after the day's start (on a skipped date,
+// after the jump), and the daylight gained or lost since the last solstice
+// (none on a skipped date, which has no daylight); a date outside the
+// day's year is written with its year.
 struct Estaciones {
     QString proxima;  // "Solsticio de diciembre: lunes 21 de diciembre, 12:02"
     QString
         desdeSolsticio;  // "Desde el solsticio de junio (21 de junio): +2:31 de luz"; may be empty
 };
 Estaciones EstacionesDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& d);
+
+// The offsets in force on a civil day, as the place line names them: "-03";
+// "-04 → -03" on a day whose clock changes (also when the change falls on
+// the day's first instant, as Chile's 24:00 -> 01:00); on a date the zone
+// skips, the offsets either side of the jump (Pacific/Apia 2011-12-30,
+// "-10 → +14"). Empty for a fixed offset.
+QString DesfasesDelDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d);
 
 // A date in words: "jueves, 2 de julio de 2003".
 QString FechaEnPalabras(QDate fecha);

@@ -978,19 +978,9 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     // The place always named with its coordinates, zone and offset in
     // force, so that a wrong place or zone shows at once.
     Dias::Consulta c = consulta_;
-    QString desfases;
-    if (!consulta_.zonaHoraria.isEmpty()) {
-        const QTimeZone z(consulta_.zonaHoraria.toLatin1());
-        // On a clock-change day both offsets, even where the change falls on
-        // the day's first instant (Chile's 24:00 -> 01:00).
-        const QDateTime inicio =
-            d.cambios.isEmpty() ? fecha_.startOfDay(z) : fecha_.startOfDay(z).addSecs(-1);
-        const QDateTime fin = fecha_.addDays(1).startOfDay(z).addSecs(-1);
-        desfases = TextoDesfase(inicio.offsetFromUtc());
-        if (fin.offsetFromUtc() != inicio.offsetFromUtc()) {
-            desfases += QStringLiteral(" → ") + TextoDesfase(fin.offsetFromUtc());
-        }
-    }
+    // On a clock-change day both offsets; on a date the zone skips, those
+    // either side of the jump.
+    const QString desfases = DesfasesDelDia(consulta_, d);
     QString linea = sitio_.Nombre();
     if (!sitio_.nombre.isEmpty() || !sitio_.nombreCompleto.isEmpty()) {
         linea += QStringLiteral(" · ") + Dias::TextoCoordenadas(c);

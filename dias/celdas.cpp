@@ -19,21 +19,33 @@ namespace {
 
 QString Texto(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// "33° 16' S": whole degrees, minutes (up to three decimals, trailing zeros
-// dropped) and hemisphere of a signed angle.
-QString GradosMinutos(double angulo, QChar positivo, QChar negativo) {
-    const double minutosTotales = std::round(std::fabs(angulo) * 60000.0) / 1000.0;
+// A signed angle's size, degrees, in thousandths of an arcminute, rounded
+// (0 for a value that is no angle).
+long long MilesimasDeMinuto(double angulo) {
+    if (!std::isfinite(angulo) || std::fabs(angulo) > 360.0) return 0;
+    return std::llround(std::fabs(angulo) * 60000.0);
+}
+
+// The decimals, 0 to 3, an angle's minutes need: its thousandths of an
+// arcminute without their trailing zeros.
+int DecimalesDeMinutos(double angulo) {
+    long long n = MilesimasDeMinuto(angulo);
+    int decimales = 3;
+    while (decimales > 0 && n % 10 == 0) {
+        n /= 10;
+        --decimales;
+    }
+    return decimales;
+}
+
+// "33° 16' S", "9° 56.000' N": whole degrees, minutes with `decimales`
+// decimals (0 to 3) and hemisphere of a signed angle, degrees.
+QString GradosMinutos(double angulo, int decimales, QChar positivo, QChar negativo) {
+    const double minutosTotales = double(MilesimasDeMinuto(angulo)) / 1000.0;
     const double grados = std::floor(minutosTotales / 60.0);
-    QString minutos = QString::number(minutosTotales - 60.0 * grados, 'f', 3);
-    while (minutos.endsWith(QLatin1Char('0'))) {
-        minutos.chop(1);
-    }
-    if (minutos.endsWith(QLatin1Char('.'))) {
-        minutos.chop(1);
-    }
     return QStringLiteral("%1° %2' %3")
         .arg(grados, 0, 'f', 0)
-        .arg(minutos)
+        .arg(QString::number(minutosTotales - 60.0 * grados, 'f', decimales))
         .arg(angulo < 0 ? negativo : positivo);
 }
 
@@ -78,8 +90,11 @@ QString TextoDesfasesUsados(QStringList usados) {
 }
 
 QString TextoCoordenadas(const Consulta& p) {
-    return GradosMinutos(p.latitud, QLatin1Char('N'), QLatin1Char('S')) + QStringLiteral(", ") +
-           GradosMinutos(-p.longitud, QLatin1Char('E'), QLatin1Char('W'));
+    // One precision for both: the finer one either needs.
+    const int decimales = std::max(DecimalesDeMinutos(p.latitud), DecimalesDeMinutos(p.longitud));
+    return GradosMinutos(p.latitud, decimales, QLatin1Char('N'), QLatin1Char('S')) +
+           QStringLiteral(", ") +
+           GradosMinutos(-p.longitud, decimales, QLatin1Char('E'), QLatin1Char('W'));
 }
 
 QString NombreDeZona(const Consulta& p) {

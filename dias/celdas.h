@@ -24,7 +24,8 @@ QString FechaIso(std::chrono::year_month_day f);
 QString NombreDelLugar(const Consulta& p);
 
 // The coordinates: "33° 16' S, 71° 36' W" (minutes with up to three
-// decimals where they have them).
+// decimals where they have them, as many for the latitude as for the
+// longitude: "9° 56.000' N, 84° 4.871' W").
 QString TextoCoordenadas(const Consulta& p);
 
 // The zone as the header names it: its IANA name, or the fixed offset "-4 h".

@@ -370,6 +370,189 @@ TEST(ResumenDia, LunaYEstaciones) {
     EXPECT_TRUE(e.desdeSolsticio.contains(QStringLiteral("más"))) << "days lengthen to December";
 }
 
+// A date the zone skips (Samoa moved from -10 to +14 after 2011-12-29
+// 23:59:59, Kiritimati after 1994-12-30 23:59:59) has no noon and no
+// midnight: its Moon, phases and seasons are those of the instant of the
+// jump, as for the days either side, and its offsets are the two either
+// side of the jump. Before, the Moon was "0 %", the phases empty, and the
+// next season read from 1970 ("viernes 20 de marzo").
+TEST(ResumenDia, UnaFechaQueLaZonaSeSalta) {
+    const struct {
+        Sitio sitio;
+        QDate saltada;
+        const char*
+            equinoccio;  // the next season's date (without its year), as the days either side
+    } casos[] = {
+        {{QStringLiteral("Apia"), {}, -13.83, -171.77, QStringLiteral("Pacific/Apia")},
+         QDate(2011, 12, 30),
+         "Equinoccio de marzo: martes 20 de marzo"},
+        {{QStringLiteral("Kiritimati"), {}, 1.87, -157.4, QStringLiteral("Pacific/Kiritimati")},
+         QDate(1994, 12, 31),
+         "Equinoccio de marzo: martes 21 de marzo"},
+    };
+    using Vespalba::TextoDesfase;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sitio.nombre.toStdString());
+        const Consulta consulta =
+            ConsultaDe(c.sitio, {}, c.saltada.addDays(-1), c.saltada.addDays(1));
+        const std::vector<DiaCalculado> dias = CalculaDias(consulta);
+        ASSERT_EQ(dias.size(), 3u);
+        ASSERT_TRUE(dias[0].existe);
+        ASSERT_FALSE(dias[1].existe);
+        ASSERT_TRUE(dias[2].existe);
+        const LunaDelDia antes = LunaDe(consulta, dias[0]);
+        const LunaDelDia saltada = LunaDe(consulta, dias[1]);
+        const LunaDelDia despues = LunaDe(consulta, dias[2]);
+        // The jump falls between the noons of the days either side, and the
+        // Moon neither turns new nor full in between (it waxes at Apia and
+        // wanes toward the new moon of 1995-01-01 at Kiritimati): its light
+        // lies between theirs, and it waxes or wanes as they do.
+        EXPECT_EQ(saltada.creciente, antes.creciente);
+        EXPECT_EQ(saltada.creciente, despues.creciente);
+        EXPECT_GT(saltada.fraccion, std::min(antes.fraccion, despues.fraccion));
+        EXPECT_LT(saltada.fraccion, std::max(antes.fraccion, despues.fraccion));
+        EXPECT_TRUE(saltada.texto.startsWith(
+            QStringLiteral("%1 % iluminada, ").arg(Vespalba::Dias::Porcentaje(saltada.fraccion))))
+            << saltada.texto.toStdString();
+        // The jump is the next day's first instant: the same next phases
+        // (the next day may be in the next year, and write no year).
+        static const QRegularExpression anio(QStringLiteral(" de \\d{4},"));
+        const auto sinAnio = [](QStringList l) {
+            for (QString& t : l) t.replace(anio, QStringLiteral(","));
+            return l.join(QStringLiteral(" | ")).toStdString();
+        };
+        ASSERT_EQ(saltada.proximasFases.size(), 4);
+        EXPECT_EQ(sinAnio(saltada.proximasFases), sinAnio(despues.proximasFases));
+        for (const DiaCalculado& d : dias) {
+            QString proxima = EstacionesDe(consulta, d).proxima;
+            proxima.replace(anio, QStringLiteral(","));
+            EXPECT_TRUE(proxima.startsWith(QString::fromUtf8(c.equinoccio) + QStringLiteral(",")))
+                << proxima.toStdString();
+            // The days that exist compare their daylight with the solstice's;
+            // the skipped date has none to compare.
+            const QString desde = EstacionesDe(consulta, d).desdeSolsticio;
+            EXPECT_EQ(desde.isEmpty(), !d.existe) << desde.toStdString();
+        }
+        // The place line's offsets: the jump on the date it swallowed, one
+        // offset on each whole day either side.
+        EXPECT_EQ(DesfasesDelDia(consulta, dias[0]), TextoDesfase(-10 * 3600));
+        EXPECT_EQ(DesfasesDelDia(consulta, dias[1]),
+                  TextoDesfase(-10 * 3600) + QStringLiteral(" → ") + TextoDesfase(14 * 3600));
+        EXPECT_EQ(DesfasesDelDia(consulta, dias[2]), TextoDesfase(14 * 3600));
+        // The summary of the skipped date says so and shows nothing else.
+        const ResumenDia r = ResumeDia(consulta, dias[1]);
+        EXPECT_FALSE(r.existe);
+        EXPECT_TRUE(r.sol.empty() && r.luna.empty());
+        EXPECT_EQ(r.horasDelDia, 0.0);
+        EXPECT_EQ(ResumeDia(consulta, dias[0]).horasDelDia, 24.0);
+    }
+}
+
+// The offsets of the place line on the other kinds of day: one on an
+// ordinary day, two on a clock-change day (also Chile's change at the
+// day's first instant), none for a fixed offset.
+TEST(ResumenDia, DesfasesDeLaLineaDelLugar) {
+    const Sitio santiago{
+        QStringLiteral("Santiago"), {}, -33.45, -70.67, QStringLiteral("America/Santiago")};
+    EleccionZona menosCuatro;
+    menosCuatro.tipo = EleccionZona::Tipo::Fija;
+    menosCuatro.horas = -4;
+    const struct {
+        EleccionZona zona;
+        QDate fecha;
+        const char* desfases;
+    } casos[] = {
+        {{}, QDate(2026, 7, 2), "-04"},       {{}, QDate(2026, 4, 4), "-03 → -04"},
+        {{}, QDate(2026, 9, 6), "-04 → -03"}, {{}, QDate(2026, 9, 5), "-04"},
+        {menosCuatro, QDate(2026, 9, 6), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fecha.toString(Qt::ISODate).toStdString());
+        const Consulta consulta = ConsultaDe(santiago, c.zona, c.fecha, c.fecha);
+        EXPECT_EQ(DesfasesDelDia(consulta, CalculaDias(consulta).front()),
+                  QString::fromUtf8(c.desfases));
+    }
+}
+
+// Dates listed beside a day (the next phases and season, the last
+// solstice) name their year when it is not the shown day's ("... 2 de
+// enero de 2027" on a day late in December 2026); none in the shown year
+// does.
+TEST(ResumenDia, ElAnioDeLasFechasDeOtroAnio) {
+    const Sitio santiago{
+        QStringLiteral("Santiago"), {}, -33.45, -70.67, QStringLiteral("America/Santiago")};
+    // "d de MMMM" with its year if it has one.
+    static const QRegularExpression fecha(
+        QStringLiteral("(\\d+) de (enero|febrero|marzo|abril|mayo|junio|julio|agosto|"
+                       "septiembre|octubre|noviembre|diciembre)( de (\\d{4}))?"));
+    static const QStringList meses = {"enero",      "febrero", "marzo",     "abril",
+                                      "mayo",       "junio",   "julio",     "agosto",
+                                      "septiembre", "octubre", "noviembre", "diciembre"};
+    // The date a text names, read with the shown day's year where it names
+    // none, must lie `desde` to `hasta` days from the shown day (a date of
+    // another year written without it would be a year off); a year written
+    // is never the shown day's. Counts the dates written with their year.
+    const auto revisa = [](const QString& texto, QDate dia, int desde, int hasta, int& conAnio) {
+        SCOPED_TRACE(texto.toStdString());
+        const QRegularExpressionMatch m = fecha.match(texto);
+        ASSERT_TRUE(m.hasMatch());
+        int anio = dia.year();
+        if (!m.captured(4).isEmpty()) {
+            anio = m.captured(4).toInt();
+            EXPECT_NE(anio, dia.year());
+            ++conAnio;
+        }
+        const QDate leida(anio, int(meses.indexOf(m.captured(2))) + 1, m.captured(1).toInt());
+        ASSERT_TRUE(leida.isValid());
+        EXPECT_GE(dia.daysTo(leida), desde);
+        EXPECT_LE(dia.daysTo(leida), hasta);
+    };
+    const struct {
+        QDate dia;
+        int fasesConAnio;  // at least this many of the four phases
+        int proximaConAnio, solsticioConAnio;
+    } casos[] = {
+        {QDate(2026, 12, 28), 2, 1, 0},
+        {QDate(2027, 1, 10), 0, 0, 1},
+        {QDate(2026, 7, 2), 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dia.toString(Qt::ISODate).toStdString());
+        const Consulta consulta = ConsultaDe(santiago, {}, c.dia, c.dia);
+        const DiaCalculado d = CalculaDias(consulta).front();
+        const LunaDelDia l = LunaDe(consulta, d);
+        ASSERT_EQ(l.proximasFases.size(), 4);
+        int fases = 0;
+        for (const QString& f : l.proximasFases) revisa(f, c.dia, 0, 40, fases);
+        EXPECT_GE(fases, c.fasesConAnio) << l.proximasFases.join(" | ").toStdString();
+        const Estaciones e = EstacionesDe(consulta, d);
+        int proxima = 0, solsticio = 0;
+        revisa(e.proxima, c.dia, 0, 100, proxima);
+        revisa(e.desdeSolsticio, c.dia, -200, 0, solsticio);
+        EXPECT_EQ(proxima, c.proximaConAnio) << e.proxima.toStdString();
+        EXPECT_EQ(solsticio, c.solsticioConAnio) << e.desdeSolsticio.toStdString();
+    }
+}
+
+// The coordinates of a place given by them: one precision for latitude and
+// longitude in the same line.
+TEST(Coordenadas, UnaPrecisionPorLinea) {
+    const struct {
+        double latitud, longitud;  // north and EAST positive
+        const char* texto;
+    } casos[] = {
+        {9 + 56 / 60.0, -(37 + 20.363 / 60.0), "9° 56.000' N, 37° 20.363' W"},
+        {69.65, 18.96, "69° 39.0' N, 18° 57.6' E"},
+        {-(33 + 16 / 60.0), -71.6, "33° 16' S, 71° 36' W"},
+    };
+    for (const auto& c : casos) {
+        Sitio s;
+        s.latitud = c.latitud;
+        s.longitud = c.longitud;
+        EXPECT_EQ(s.Nombre().toStdString(), c.texto);
+    }
+}
+
 // ------------------------------------------------------------ settings
 
 // Two windows on the same files, each with its own QSettings: what one adds

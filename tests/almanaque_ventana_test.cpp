@@ -36,6 +36,7 @@
 #include <memory>
 #include <random>
 
+#include "almanaque/anio.h"
 #include "almanaque/modelo.h"
 #include "almanaque/preferencias.h"
 #include "almanaque/ventana.h"
@@ -238,6 +239,114 @@ TEST_F(VentanaAlmanaqueTest, TeclasDeDiasMesesYHoy) {
     EXPECT_TRUE(Hijo<QLabel>("avisoFecha")->text().contains(QStringLiteral("2040")));
     QTest::keyClick(ventana_.get(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_FALSE(Hijo<QLabel>("avisoFecha")->isVisible());
+}
+
+// Samoa skipped 2011-12-30 (its clock went from 2011-12-29 23:59:59 -10 to
+// 2011-12-31 00:00 +14). On that date the window says so and shows only
+// what is true there: the Moon, its next phases and the next season as at
+// the instant of the jump, between the days either side (before, "0 %",
+// no phases and the 1970 equinox, "viernes 20 de marzo"), and the place
+// line's offsets either side of the jump (before, "+00 → -10"; and
+// "-10 → +00" on the 29th). The month and the year mark the date without
+// hours, and nothing shows NaN.
+TEST_F(VentanaAlmanaqueTest, UnaFechaQueLaZonaSeSalta) {
+    using Vespalba::TextoDesfase;
+    Sitio apia;
+    apia.nombre = QStringLiteral("Apia");
+    apia.latitud = -13.83;
+    apia.longitud = -171.77;
+    apia.zona = QStringLiteral("Pacific/Apia");
+    ventana_->EligeSitio(apia);
+    const QString menosDiez = TextoDesfase(-10 * 3600);
+    const QString catorce = TextoDesfase(14 * 3600);
+    const struct {
+        QDate fecha;
+        QString desfases;  // how the place line ends
+    } dias[] = {
+        {QDate(2011, 12, 29), menosDiez},
+        {QDate(2011, 12, 30), menosDiez + QStringLiteral(" → ") + catorce},
+        {QDate(2011, 12, 31), catorce},
+    };
+    static const QRegularExpression porcentaje(QStringLiteral("^(\\d+) % iluminada, (\\w+)"));
+    int luz[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(dias[i].fecha.toString(Qt::ISODate).toStdString());
+        ventana_->EligeFecha(dias[i].fecha);
+        const QString linea = Hijo<QLabel>("lineaLugar")->text();
+        EXPECT_TRUE(linea.endsWith(QStringLiteral("Pacific/Apia, ") + dias[i].desfases))
+            << linea.toStdString();
+        const QString luna = Hijo<QLabel>("textoLuna")->text();
+        const QRegularExpressionMatch m = porcentaje.match(luna);
+        EXPECT_TRUE(m.hasMatch()) << luna.toStdString();
+        luz[i] = m.captured(1).toInt();
+        EXPECT_EQ(m.captured(2), QStringLiteral("creciente"))
+            << "waxing, a week before the first quarter";
+        // The drawing's name says the same light.
+        EXPECT_TRUE(Hijo<QWidget>("dibujoLuna")
+                        ->accessibleName()
+                        .contains(QStringLiteral("%1 %").arg(luz[i])))
+            << Hijo<QWidget>("dibujoLuna")->accessibleName().toStdString();
+        const QStringList fases = Hijo<QLabel>("fasesLuna")->text().split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(fases.size(), 5)
+            << "a title and four phases: " << fases.join(" | ").toStdString();
+        const QString estaciones = Hijo<QLabel>("estaciones")->text();
+        EXPECT_TRUE(
+            estaciones.startsWith(QStringLiteral("Equinoccio de marzo: martes 20 de marzo")))
+            << estaciones.toStdString();
+        const QString avisos = Hijo<QLabel>("avisosDia")->text();
+        EXPECT_EQ(avisos.contains(QStringLiteral("no existe en la zona")), i == 1)
+            << avisos.toStdString();
+        SinNan();
+    }
+    EXPECT_LT(luz[0], luz[1]);
+    EXPECT_LT(luz[1], luz[2]);
+    ventana_->EligeFecha(QDate(2011, 12, 30));
+    // The month: the date's row says it does not exist, with no hours.
+    QAbstractItemModel* m = Hijo<QTableView>("tablaMes")->model();
+    ASSERT_EQ(m->rowCount(), 31);
+    QStringList fila;
+    for (int c = 0; c < m->columnCount(); ++c) fila << m->index(29, c).data().toString();
+    EXPECT_TRUE(fila.join(' ').contains(QStringLiteral("no existe en la zona")))
+        << fila.join(" | ").toStdString();
+    EXPECT_FALSE(fila.join(' ').contains(QRegularExpression(QStringLiteral("\\d:\\d\\d"))))
+        << fila.join(" | ").toStdString();
+    // The year (drawn when its tab is shown): the date's text says the
+    // zone skips it; the chosen date stays the skipped one.
+    Hijo<QTabWidget>("pestanas")->setCurrentIndex(2);
+    auto* anio = ventana_->findChild<GraficoAnio*>(QStringLiteral("graficoAnio"));
+    ASSERT_NE(anio, nullptr);
+    EXPECT_EQ(ventana_->FechaActual(), QDate(2011, 12, 30));
+    EXPECT_EQ(anio->TextoDelDia(QDate(2011, 12, 30)),
+              QStringLiteral("viernes 30 de diciembre de 2011\nLa zona se salta esta fecha."));
+}
+
+// Dates of another year beside the shown day carry their year: on
+// 2026-12-28 some of the next four phases and the next equinox fall in
+// 2027 ("... de enero de 2027"); in the shown year's dates no year.
+TEST_F(VentanaAlmanaqueTest, FechasDeOtroAnioConSuAnio) {
+    ventana_->EligeFecha(QDate(2026, 12, 28));
+    const QString fases = Hijo<QLabel>("fasesLuna")->text();
+    EXPECT_TRUE(fases.contains(QRegularExpression(QStringLiteral("\\d+ de enero de 2027, "))))
+        << fases.toStdString();
+    EXPECT_FALSE(fases.contains(QStringLiteral("de 2026"))) << fases.toStdString();
+    const QString estaciones = Hijo<QLabel>("estaciones")->text();
+    EXPECT_TRUE(estaciones.contains(QRegularExpression(QStringLiteral("\\d+ de marzo de 2027, "))))
+        << estaciones.toStdString();
+    EXPECT_FALSE(estaciones.contains(QStringLiteral("de 2026"))) << estaciones.toStdString();
+}
+
+// A place whose coordinates need decimals in one of them only: the place
+// line writes both with the same precision.
+TEST_F(VentanaAlmanaqueTest, CoordenadasConUnaPrecision) {
+    Sitio sitio;
+    sitio.nombre = QStringLiteral("Prueba");
+    sitio.latitud = 9 + 56 / 60.0;
+    sitio.longitud = 37 + 20.363 / 60.0;
+    sitio.zona = QStringLiteral("Africa/Addis_Ababa");
+    ventana_->EligeSitio(sitio);
+    const QString linea = Hijo<QLabel>("lineaLugar")->text();
+    EXPECT_TRUE(linea.contains(QStringLiteral("9° 56.000' N, 37° 20.363' E")))
+        << linea.toStdString();
 }
 
 // The shown day's golden and blue hours in the Sun's table, each from–to

@@ -830,6 +830,26 @@ TEST(Programa, HorasDoradaYAzulAlFinalDeCsvYJson) {
     }
 }
 
+// The header writes latitude and longitude with one precision, the finer
+// one either needs (before, "69° 39' N, 18° 57.6' E").
+TEST(Programa, CabeceraConUnaPrecisionPorLinea) {
+    const struct {
+        const char* lat;
+        const char* lon;
+        const char* lugar;
+    } casos[] = {
+        {"69.65", "18.96", "Lugar: 69° 39.0' N, 18° 57.6' E"},
+        {"9:56N", "37:20.363E", "Lugar: 9° 56.000' N, 37° 20.363' E"},
+        {"33:16.5S", "71:36W", "Lugar: 33° 16.5' S, 71° 36.0' W"},
+    };
+    for (const auto& c : casos) {
+        const Ejecucion e =
+            Ejecuta({"--lat", c.lat, "--lon", c.lon, "--zona", "0", "--fecha", "2026-06-01"});
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        EXPECT_EQ(QString::fromUtf8(e.salida).section('\n', 0, 0).toStdString(), c.lugar);
+    }
+}
+
 TEST(Programa, TextoAlineadoConCabeceraYMarcas) {
     const Ejecucion e = Ejecuta(ejemplo);
     ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
