@@ -17,6 +17,29 @@ namespace {
 // comes, as the text table prints it.
 const QChar sombra(0x2593);
 
+// The Moon's two cells of a day's row ("Luna primero", "Luna segundo"), on
+// a day with a second moonrise or moonset: the first event in the first,
+// the later ones in the second, in clock order ("Ocaso 18:48, Orto 23:38"),
+// which a screen reader reads as they are shown.
+void CeldasDeLuna(const std::vector<Dias::Columna>& columnas, const Dias::DiaCalculado& d,
+                  std::vector<Dias::Celda>& fila) {
+    if (d.lunaOtros.empty()) return;
+    const std::vector<Dias::SucesoLuna> sucesos = Dias::SucesosLuna(d);
+    QStringList textos;
+    for (const Dias::SucesoLuna& s : sucesos) {
+        textos << (s.orto ? QStringLiteral("Orto ") : QStringLiteral("Ocaso ")) +
+                      Dias::HoraDeReloj(s.hora);
+    }
+    for (std::size_t i = 0; i < columnas.size() && i < fila.size(); ++i) {
+        if (columnas[i].grupo != QLatin1String("Luna")) continue;
+        if (columnas[i].titulo == QLatin1String("primero")) {
+            fila[i].texto = textos.value(0);
+        } else if (columnas[i].titulo == QLatin1String("segundo")) {
+            fila[i].texto = textos.mid(1).join(QStringLiteral(", "));
+        }
+    }
+}
+
 QString Titulo(const Dias::Columna& c) {
     return c.grupo.isEmpty() ? c.titulo : c.grupo + QLatin1Char('\n') + c.titulo;
 }
@@ -35,6 +58,7 @@ void ModeloMes::Muestra(const Dias::Consulta& consulta, const std::vector<Dias::
     notas_.clear();
     for (const Dias::DiaCalculado& d : dias) {
         celdas_.push_back(Dias::FilaTexto(consulta, d));
+        CeldasDeLuna(columnas_, d, celdas_.back());
         fechas_.push_back(FechaDe(std::chrono::sys_days{d.fecha}));
         notas_.push_back(Dias::NotasDeCambio(d).join(QLatin1Char('\n')));
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The month table of the almanac window: the day model's columns and
-// cells (the same texts as vespalba-tabla's table), the weekday before the
+// cells (the same texts as vespalba-tabla's table, but for a day with a
+// second moonrise or moonset, whose Moon cells hold all of them), the
+// weekday before the
 // date, weekends shaded, today in bold, the clock-change days with their
 // note as a tooltip; and the selected rows as tab-separated text.
 #pragma once

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "astro/almanaque.h"
@@ -458,6 +459,7 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
             if (e.hayOcaso) anota(d.instantes[c][1]);
         }
         if (d.almanaque.horaMediodia) anota(d.almanaque.mediodia);
+        for (const Dias::SucesoLuna& o : d.lunaOtros) anota(o.instante);
     }
     const auto nota = [&](const Dias::Instante& t) {
         return dosDesfases ? TextoDesfase(t.desfase) : QString();
@@ -623,6 +625,21 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
     } else if (luna.estado == EstadoClase::SiempreBajo) {
         r.luna.push_back(
             {QStringLiteral("Luna"), QStringLiteral("bajo el horizonte todo el día"), {}});
+    } else if (!d.lunaOtros.empty()) {
+        // Two moonrises or two moonsets (high latitudes): every event its
+        // own row, in clock order, the second of a kind named so. Such a
+        // day has both a rise and a set among the search's events.
+        std::array<int, 2> vistos{};  // rises, sets already listed
+        for (const Dias::SucesoLuna& e : Dias::SucesosLuna(d)) {
+            const int n = vistos[e.orto ? 0 : 1]++;
+            QString nombre =
+                e.orto ? QStringLiteral("Orto de la Luna") : QStringLiteral("Ocaso de la Luna");
+            if (n > 0) {
+                nombre = (n == 1 ? QStringLiteral("Segundo ") : QStringLiteral("Otro ")) +
+                         nombre.left(1).toLower() + nombre.mid(1);
+            }
+            r.luna.push_back({nombre, Dias::HoraDeReloj(e.hora), nota(e.instante)});
+        }
     } else {
         Suceso orto{
             QStringLiteral("Orto de la Luna"),

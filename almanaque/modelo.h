@@ -132,7 +132,7 @@ struct ResumenDia {
     std::vector<Suceso> sol;
     QString horasDeLuz;        // "9:59"
     QString cambioDeLuz;       // "+0 m 26 s respecto de ayer"; empty when not known
-    std::vector<Suceso> luna;  // moonrise and moonset in their order, or words
+    std::vector<Suceso> luna;  // every moonrise and moonset in clock order, or words
     // The golden and blue hours, morning then evening ("Hora azul de la
     // mañana", "6:41 – 7:05"; a boundary the Sun does not cross that day as
     // "—"), when the day was computed with them (Dias::CompletaLuzEspecial).

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -235,7 +236,9 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
     desplazable->setWidget(central);
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setFocusPolicy(Qt::NoFocus);  // its controls take the focus
+    desplazable->setFocusPolicy(Qt::NoFocus);           // its controls take the focus
+    desplazable->viewport()->installEventFilter(this);  // its width places the date
+    vistaVentana_ = desplazable->viewport();
     setCentralWidget(desplazable);
     SigueElFoco(*this);
     ConstruyeMenus();
@@ -421,18 +424,52 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
     rejilla->addWidget(etiquetaLugar, 0, 0);
     rejilla->addLayout(filaLugar, 0, 1);
     rejilla->addWidget(avisoLugar_, 1, 1);
-    auto* filaZonaFecha = new QHBoxLayout;
-    filaZonaFecha->addWidget(cajaZona_, 1);
-    filaZonaFecha->addSpacing(12);
-    filaZonaFecha->addWidget(etiquetaFecha);
+    // The date's controls, beside the zone box where the window is wide
+    // enough and under it where it is not (ColocaFecha), so that the boxes
+    // never need a sideways scroll.
+    grupoFecha_ = new QWidget;
+    grupoFecha_->setObjectName(QStringLiteral("grupoFecha"));
+    auto* filaFecha = new QHBoxLayout(grupoFecha_);
+    filaFecha->setContentsMargins(0, 0, 0, 0);
+    filaFecha->addWidget(etiquetaFecha);
     for (QWidget* w : std::initializer_list<QWidget*>{anioAntes, mesAntes, diaAntes, cajaFecha_,
                                                       diaDespues, mesDespues, anioDespues, hoy}) {
-        filaZonaFecha->addWidget(w);
+        filaFecha->addWidget(w);
     }
+    filaZona_ = new QHBoxLayout;
+    filaZona_->addWidget(cajaZona_, 1);
+    filaZona_->addSpacing(12);
+    filaZona_->addWidget(grupoFecha_);
     rejilla->addWidget(etiquetaZona, 2, 0);
-    rejilla->addLayout(filaZonaFecha, 2, 1);
-    rejilla->addWidget(avisoFecha_, 3, 1);
+    rejilla->addLayout(filaZona_, 2, 1);
+    rejilla->addWidget(avisoFecha_, 4, 1);
     rejilla->setColumnStretch(1, 1);
+    rejilla_ = rejilla;
+}
+
+void VentanaAlmanaque::ColocaFecha(int anchoVisible) {
+    // The boxes' least width with the date beside the zone: their grid's,
+    // measured while the date is there, or its parts' when it is not.
+    const int resto = filaZona_->spacing() + 12 + grupoFecha_->minimumSizeHint().width();
+    if (!fechaDebajo_) {
+        anchoConFechaAlLado_ = rejilla_->minimumSize().width();
+    } else {
+        anchoConFechaAlLado_ =
+            std::max(rejilla_->minimumSize().width(),
+                     rejilla_->cellRect(2, 0).width() + rejilla_->horizontalSpacing() +
+                         cajaZona_->minimumSizeHint().width() + resto);
+    }
+    const QMargins m = rejilla_->parentWidget()->parentWidget()->layout()->contentsMargins();
+    const bool debajo = anchoVisible < anchoConFechaAlLado_ + m.left() + m.right();
+    if (debajo == fechaDebajo_) return;
+    fechaDebajo_ = debajo;
+    if (debajo) {
+        filaZona_->removeWidget(grupoFecha_);
+        rejilla_->addWidget(grupoFecha_, 3, 1, Qt::AlignLeft);
+    } else {
+        rejilla_->removeWidget(grupoFecha_);
+        filaZona_->addWidget(grupoFecha_);
+    }
 }
 
 void VentanaAlmanaque::LlenaZonas() {
@@ -1142,6 +1179,10 @@ void VentanaAlmanaque::closeEvent(QCloseEvent* evento) {
 }
 
 bool VentanaAlmanaque::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == vistaVentana_ && evento->type() == QEvent::Resize) {
+        ColocaFecha(static_cast<QResizeEvent*>(evento)->size().width());
+        return false;
+    }
     if (evento->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(objeto)) {
         // Left unaccepted, the key goes to the shortcut of the menu.
         const auto* k = static_cast<QKeyEvent*>(evento);

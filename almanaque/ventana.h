@@ -21,6 +21,8 @@
 class QAction;
 class QCheckBox;
 class QFileSystemWatcher;
+class QGridLayout;
+class QHBoxLayout;
 class QComboBox;
 class QCompleter;
 class QDateEdit;
@@ -90,6 +92,9 @@ private:
     void Exporta();
     // The zone box's list: the place's zone and the fixed offsets at once,
     // tzdata's zones by name after the first paint.
+    // The date's controls beside the zone box, or under it when the
+    // window's visible width (pixels) cannot hold them beside it.
+    void ColocaFecha(int anchoVisible);
     void LlenaZonas();
     void AnadeZonasConNombre();
 
@@ -138,6 +143,14 @@ private:
     QToolButton* botonFavoritos_ = nullptr;
     QMenu* menuFavoritos_ = nullptr;
     QComboBox* cajaZona_ = nullptr;
+    // The boxes' grid, the zone's row, the date's controls and where they
+    // are (ColocaFecha); the window's visible part, whose width decides.
+    QGridLayout* rejilla_ = nullptr;
+    QHBoxLayout* filaZona_ = nullptr;
+    QWidget* grupoFecha_ = nullptr;
+    QWidget* vistaVentana_ = nullptr;
+    bool fechaDebajo_ = false;
+    int anchoConFechaAlLado_ = 0;
     QDateEdit* cajaFecha_ = nullptr;
     QLabel* avisoFecha_ = nullptr;
     QLabel* lineaLugar_ = nullptr;

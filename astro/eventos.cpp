@@ -27,12 +27,23 @@ constexpr int HorasMuestreadas = 27;
 //             counts, as the search of an ordinary day does.
 //   arriba:   whether the body is above the threshold when the day starts,
 //             used when no crossing is kept; none to take it from hour 0.
+//   todos:    when given, every stretch of the day is scanned (the samples
+//             and parabolas of the ones the search reads are the same) and
+//             every crossing the day keeps is added to it in time order; the
+//             result is the same as without it.
 template <class Muestra>
 EventoClase ExploraClase(Muestra&& senAltura, double senUmbral, double desde, double hasta,
-                         bool recorta, std::optional<bool> arriba) {
+                         bool recorta, std::optional<bool> arriba, CrucesLuna* todos = nullptr) {
     EventoClase evento;
+    // Set once both directions have been seen: the result is final, and
+    // only `todos` takes the later crossings.
+    bool completo = false;
     auto anota = [&](bool sube, double t) {
         if (recorta && !(t >= desde && t < hasta)) return;
+        if (todos && todos->n < CrucesLuna::Maximo) {
+            todos->cruces[std::size_t(todos->n++)] = {sube, t};
+        }
+        if (completo) return;
         if (sube) {
             evento.horaOrto = t;
             evento.hayOrto = true;
@@ -60,7 +71,8 @@ EventoClase ExploraClase(Muestra&& senAltura, double senUmbral, double desde, do
         }
         yMenos = yMas;
         hora += 2;
-    } while (hora - 1 < hasta && !(evento.hayOrto && evento.hayOcaso));
+        completo = evento.hayOrto && evento.hayOcaso;
+    } while (hora - 1 < hasta && (!completo || todos));
 
     if (evento.hayOrto || evento.hayOcaso) {
         evento.estado = EstadoClase::ConEventos;
@@ -74,7 +86,7 @@ EventoClase ExploraClase(Muestra&& senAltura, double senUmbral, double desde, do
 // mjdOrigen (see ExploraClase for recorta; arriba is computed at desde when
 // recorta is set).
 EventosDia Busca(double mjdOrigen, double latitud, double longitud, double desde, double hasta,
-                 bool recorta) {
+                 bool recorta, CrucesLuna* luna = nullptr) {
     // Whatever the caller's libraries left in the upper halves of the vector
     // registers would slow every instruction below on some processors.
     LimpiaMitadesAltas();
@@ -93,7 +105,7 @@ EventosDia Busca(double mjdOrigen, double latitud, double longitud, double desde
             return SenAltura(ClaseEvento::Luna, mjdOrigen, hora, longitud, cosLat, senLat);
         },
         SenGrad(AlturaUmbral(ClaseEvento::Luna)), desde, hasta, recorta,
-        arribaAlInicio(ClaseEvento::Luna));
+        arribaAlInicio(ClaseEvento::Luna), luna);
 
     // The Sun's altitude at an hour is the same for the four Sun classes:
     // each hour is computed once, when a class first asks for it.
@@ -217,8 +229,20 @@ EventosDia BuscaEventos(const DatosCalculo& datos) {
     return Busca(mjdMedianoche, datos.Latitud, datos.Longitud, 0.0, 24.0, false);
 }
 
+EventosDia BuscaEventos(const DatosCalculo& datos, CrucesLuna& luna) {
+    luna = CrucesLuna{};
+    const double mjdMedianoche =
+        FechaMJD(datos.Anio, datos.Mes, datos.Dia, 0.0) - datos.Zona / 24.0;
+    return Busca(mjdMedianoche, datos.Latitud, datos.Longitud, 0.0, 24.0, false, &luna);
+}
+
 EventosDia BuscaEventosIntervalo(const DiaIntervalo& dia) {
     return Busca(dia.MjdOrigen, dia.Latitud, dia.Longitud, dia.Desde, dia.Hasta, true);
+}
+
+EventosDia BuscaEventosIntervalo(const DiaIntervalo& dia, CrucesLuna& luna) {
+    luna = CrucesLuna{};
+    return Busca(dia.MjdOrigen, dia.Latitud, dia.Longitud, dia.Desde, dia.Hasta, true, &luna);
 }
 
 EventoClase BuscaAlturaSol(const DatosCalculo& datos, double alturaGrados) {

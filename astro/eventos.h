@@ -114,6 +114,27 @@ ResultadoCuadratica Cuadratica(double yMenos, double yCero, double yMas);
 // that its speed does not depend on what the caller ran before.
 EventosDia BuscaEventos(const DatosCalculo& datos);
 
+// Every crossing of the Moon's threshold that the search's stretches hold
+// within the day, in time order: the events of the Luna class and the ones
+// its keeping rule leaves out (the search keeps one rise and one set, while
+// at high latitudes a civil day can hold two rises or two sets).
+struct CrucesLuna {
+    // Two crossings at most in each of the day's thirteen two-hour stretches.
+    static constexpr int Maximo = 26;
+    struct Cruce {
+        bool sube = false;  // a rise (upward crossing); false for a set
+        double hora = 0.0;  // hours on the search's grid, as EventoClase's times
+    };
+    std::array<Cruce, Maximo> cruces{};
+    int n = 0;  // how many of cruces are meaningful, 0 to Maximo
+};
+
+// BuscaEventos, and besides its result every crossing of the Moon's
+// threshold in the day (`luna`, filled): the same hour samples and
+// parabolas, every stretch of the day scanned. Its result is BuscaEventos',
+// to the bit.
+EventosDia BuscaEventos(const DatosCalculo& datos, CrucesLuna& luna);
+
 // A civil day whose zone changes its offset during the day (or whose day
 // does not start at 0 h, or does not last 24 hours), as an interval of the
 // hour grid that BuscaEventos would sample for that date at the offset in
@@ -137,6 +158,11 @@ struct DiaIntervalo {
 // not yet wall-clock times. Like BuscaEventos, it starts by clearing the
 // upper halves of the vector registers.
 EventosDia BuscaEventosIntervalo(const DiaIntervalo& dia);
+
+// BuscaEventosIntervalo, and besides its result every crossing of the
+// Moon's threshold in [Desde, Hasta) (`luna`, filled, in grid hours), as
+// BuscaEventos(datos, luna) gives them for an ordinary day.
+EventosDia BuscaEventosIntervalo(const DiaIntervalo& dia, CrucesLuna& luna);
 
 // ------------------------------------------------ any altitude of the Sun
 

@@ -65,6 +65,27 @@ std::optional<MomentoLuz> LuzEspecialDia::Limite(LimiteLuz limite) const {
                       instantes[std::size_t(l.umbral)][std::size_t(l.direccion)]};
 }
 
+const SucesoLuna* DiaCalculado::OtroLuna(bool orto) const {
+    for (const SucesoLuna& o : lunaOtros) {
+        if (o.orto == orto) return &o;
+    }
+    return nullptr;
+}
+
+std::vector<SucesoLuna> SucesosLuna(const DiaCalculado& d) {
+    std::vector<SucesoLuna> sucesos;
+    if (!d.existe) return sucesos;
+    const EventoClase& luna = d.eventos[ClaseEvento::Luna];
+    const auto& instantes = d.instantes[std::size_t(static_cast<int>(ClaseEvento::Luna) - 1)];
+    if (luna.hayOrto) sucesos.push_back({true, luna.horaOrto, instantes[0]});
+    if (luna.hayOcaso) sucesos.push_back({false, luna.horaOcaso, instantes[1]});
+    sucesos.insert(sucesos.end(), d.lunaOtros.begin(), d.lunaOtros.end());
+    std::stable_sort(sucesos.begin(), sucesos.end(), [](const SucesoLuna& x, const SucesoLuna& y) {
+        return x.instante.segundos < y.instante.segundos;
+    });
+    return sucesos;
+}
+
 // ---------------------------------------------------------------- computing
 
 namespace {
@@ -202,6 +223,25 @@ LuzEspecialDia BuscaLuzEspecial(const DatosCalculo* datos,
     return luz;
 }
 
+// The Moon's crossings of a day's search that its Luna class does not hold,
+// each read on the clock as `reloj` reads a grid hour (into its wall-clock
+// hours and its instant), appended to d.lunaOtros.
+//   luna:    the class as the search kept it, in grid hours.
+template <class Reloj>
+void AnotaOtrosLuna(const ModuloVespalba::CrucesLuna& cruces, const EventoClase& luna,
+                    DiaCalculado& d, Reloj&& reloj) {
+    for (int i = 0; i < cruces.n; ++i) {
+        const ModuloVespalba::CrucesLuna::Cruce& c = cruces.cruces[std::size_t(i)];
+        const bool guardado = c.sube ? luna.hayOrto && luna.horaOrto == c.hora
+                                     : luna.hayOcaso && luna.horaOcaso == c.hora;
+        if (guardado) continue;
+        SucesoLuna o;
+        o.orto = c.sube;
+        reloj(c.hora, o.hora, o.instante);
+        d.lunaOtros.push_back(o);
+    }
+}
+
 // Whether a day is computed with its almanac (solar noon, the Moon's light
 // and phase) or with its events only, as the change of daylight needs the
 // day before.
@@ -222,10 +262,20 @@ void CalculaDiaFijo(const Consulta& consulta, DiaCalculado& d, int desfase,
     // (quarter hours are exact in binary, so --zona -3.5 gives the same).
     datos.Zona = consulta.zonaHoraria.isEmpty() ? consulta.zona : desfase / 3600.0;
     d.desfase = desfase;
-    d.eventos = ModuloVespalba::BuscaEventos(datos);
+    const qint64 origen = MedianocheUtc(d.fecha, desfase);
+    if (alcance == Alcance::SoloEventos) {
+        d.eventos = ModuloVespalba::BuscaEventos(datos);
+    } else {
+        ModuloVespalba::CrucesLuna cruces;
+        d.eventos = ModuloVespalba::BuscaEventos(datos, cruces);
+        AnotaOtrosLuna(cruces, d.eventos[ClaseEvento::Luna], d,
+                       [&](double hora, double& enReloj, Instante& instante) {
+                           enReloj = hora;
+                           instante = {SegundosTras(origen, hora), desfase};
+                       });
+    }
     d.pantalla = ComponeResultados(d.eventos);
     d.horasLuz = HorasDeLuz(d.eventos);
-    const qint64 origen = MedianocheUtc(d.fecha, desfase);
     for (std::size_t c = 0; c < d.eventos.clases.size(); ++c) {
         const EventoClase& e = d.eventos.clases[c];
         d.instantes[c][0] = {SegundosTras(origen, e.horaOrto), desfase};
@@ -263,22 +313,26 @@ void CalculaDiaConCambio(const Consulta& consulta, DiaCalculado& d, const QTimeZ
                           (desfaseInicio / 3600.0) / 24.0;
     intervalo.Desde = double(civil.inicio.toSecsSinceEpoch() - origen) / 3600.0;
     intervalo.Hasta = intervalo.Desde + double(civil.Segundos()) / 3600.0;
-    const ModuloVespalba::EventosDia rejilla = ModuloVespalba::BuscaEventosIntervalo(intervalo);
+    ModuloVespalba::CrucesLuna cruces;
+    const ModuloVespalba::EventosDia rejilla =
+        alcance == Alcance::SoloEventos ? ModuloVespalba::BuscaEventosIntervalo(intervalo)
+                                        : ModuloVespalba::BuscaEventosIntervalo(intervalo, cruces);
 
     d.desfase = desfaseInicio;
     d.eventos = rejilla;
+    // A grid hour read on the clock in force at its instant.
+    const auto enReloj = [&](double hora, double& horaReloj, Instante& instante) {
+        instante.segundos = SegundosTras(origen, hora);
+        instante.desfase =
+            zona.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instante.segundos, Qt::UTC));
+        horaReloj = hora + (instante.desfase - desfaseInicio) / 3600.0;
+    };
     for (std::size_t c = 0; c < rejilla.clases.size(); ++c) {
         const EventoClase& e = rejilla.clases[c];
-        auto reloj = [&](bool hay, double hora, double& enReloj, Instante& instante) {
-            if (!hay) return;
-            instante.segundos = SegundosTras(origen, hora);
-            instante.desfase =
-                zona.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instante.segundos, Qt::UTC));
-            enReloj = hora + (instante.desfase - desfaseInicio) / 3600.0;
-        };
-        reloj(e.hayOrto, e.horaOrto, d.eventos.clases[c].horaOrto, d.instantes[c][0]);
-        reloj(e.hayOcaso, e.horaOcaso, d.eventos.clases[c].horaOcaso, d.instantes[c][1]);
+        if (e.hayOrto) enReloj(e.horaOrto, d.eventos.clases[c].horaOrto, d.instantes[c][0]);
+        if (e.hayOcaso) enReloj(e.horaOcaso, d.eventos.clases[c].horaOcaso, d.instantes[c][1]);
     }
+    AnotaOtrosLuna(cruces, rejilla[ClaseEvento::Luna], d, enReloj);
     // Order and elapsed daylight from the instants, texts from the clock.
     d.pantalla = ComponeResultados(rejilla, &d.eventos);
     d.horasLuz = HorasDeLuz(rejilla, double(civil.Segundos()) / 3600.0);

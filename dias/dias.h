@@ -137,6 +137,13 @@ struct LuzEspecialDia {
     std::optional<MomentoLuz> Limite(LimiteLuz limite) const;
 };
 
+// A moonrise or moonset of a civil day.
+struct SucesoLuna {
+    bool orto = false;  // a moonrise; false for a moonset
+    double hora = 0.0;  // hours after the date's 0 h on the clock in force then, [0, 24]
+    Instante instante;
+};
+
 // One computed civil day: the search's result in wall-clock hours and what
 // the window would show.
 struct DiaCalculado {
@@ -164,7 +171,22 @@ struct DiaCalculado {
     // The golden and blue hours: only when the request asks for them
     // (Consulta::luzEspecial) and the day exists.
     std::optional<LuzEspecialDia> luzEspecial;
+    // The Moon's rises and sets of the civil day that eventos leaves out
+    // (its search keeps one of each direction), in time order: at high
+    // latitudes a civil day can hold two moonrises or two moonsets (Tromsø,
+    // 2026-06-11: rises at 0:23 and 23:38). Empty on most days, and on a
+    // day that does not exist.
+    std::vector<SucesoLuna> lunaOtros;
+
+    // The first of lunaOtros that is a moonrise (orto true) or a moonset
+    // (false): the day's second moonrise or moonset, or none.
+    const SucesoLuna* OtroLuna(bool orto) const;
 };
+
+// Every moonrise and moonset of a civil day, eventos' and lunaOtros, in
+// time order; none on a day that does not exist or where the Moon stays
+// above or below the horizon.
+std::vector<SucesoLuna> SucesosLuna(const DiaCalculado& d);
 
 // The search and the display rules for one day of the request. `zona` is
 // the request's IANA zone already made (CalculaDias makes it once); none

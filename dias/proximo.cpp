@@ -368,6 +368,16 @@ Proximo BuscaProximoCon(const Consulta& consulta, const Suceso& suceso, qint64 d
             const Instante& i = d->instantes[std::size_t(static_cast<int>(deClase->clase) - 1)]
                                             [std::size_t(deClase->direccion)];
             if (hay && i.segundos > despuesDe) hallado = i;
+            // The day's second moonrise or moonset (high latitudes) counts
+            // too: the earliest of the day's after despuesDe.
+            for (const SucesoLuna& o : d->lunaOtros) {
+                const bool mismo =
+                    deClase->clase == ClaseEvento::Luna && o.orto == (deClase->direccion == 0);
+                if (mismo && o.instante.segundos > despuesDe &&
+                    (!hallado || o.instante.segundos < hallado->segundos)) {
+                    hallado = o.instante;
+                }
+            }
         } else {
             const DiaDeBusqueda d = DescribeDiaDeBusqueda(consulta, dia, zona, porFecha);
             if (!d.existe || d.fin <= despuesDe) continue;

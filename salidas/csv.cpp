@@ -89,6 +89,12 @@ QByteArrayList TitulosCsv() {
         const QByteArray nombre(l.nombre);
         titulos << nombre << nombre + "_desfase" << nombre + "_instante";
     }
+    // The day's second moonrise and moonset, where it holds two (high
+    // latitudes), written as the golden hours' boundaries.
+    for (const char* nombre : {"luna_orto_2", "luna_ocaso_2"}) {
+        const QByteArray n(nombre);
+        titulos << n << n + "_desfase" << n + "_instante";
+    }
 
     return titulos;
 }
@@ -219,6 +225,18 @@ QByteArray FilasCsv(const Peticion& peticion, const std::vector<DiaCalculado>& d
                 salida += desfases.Horas(t.desfase);
                 salida += ',';
                 AgregaInstante(salida, t.segundos, t.desfase, desfases);
+            } else {
+                salida += ",,";
+            }
+        }
+        for (const bool orto : {true, false}) {
+            salida += ',';
+            if (const Dias::SucesoLuna* o = d.OtroLuna(orto)) {
+                salida.Decimal(o->hora);
+                salida += ',';
+                salida += desfases.Horas(o->instante.desfase);
+                salida += ',';
+                AgregaInstante(salida, o->instante.segundos, o->instante.desfase, desfases);
             } else {
                 salida += ",,";
             }

@@ -165,6 +165,10 @@ QByteArray EscribeJson(const Peticion& peticion, const std::vector<DiaCalculado>
                 json.Miembro(l.nombre);
                 json.Nulo();
             }
+            for (const char* miembro : {"luna_orto_2", "luna_ocaso_2"}) {
+                json.Miembro(miembro);
+                json.Nulo();
+            }
             json.CierraObjeto();
             salida += '\n';
             continue;
@@ -305,6 +309,24 @@ QByteArray EscribeJson(const Peticion& peticion, const std::vector<DiaCalculado>
             salida += desfases.Horas(t.desfase);
             json.Miembro("instante");
             instante(t);
+            json.CierraObjeto();
+        }
+        // The day's second moonrise and moonset, where it holds two (high
+        // latitudes), written as the boundaries above, or null.
+        for (const bool orto : {true, false}) {
+            json.Miembro(orto ? "luna_orto_2" : "luna_ocaso_2");
+            const Dias::SucesoLuna* o = d.OtroLuna(orto);
+            if (!o) {
+                json.Nulo();
+                continue;
+            }
+            json.AbreObjeto();
+            json.Miembro("hora");
+            json.Numero(o->hora);
+            json.Miembro("desfase");
+            salida += desfases.Horas(o->instante.desfase);
+            json.Miembro("instante");
+            instante(o->instante);
             json.CierraObjeto();
         }
         json.CierraObjeto();

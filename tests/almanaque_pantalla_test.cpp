@@ -156,18 +156,28 @@ TEST_P(AlmanaqueEnPantalla, CadaControlAlAlcance) {
     }
 }
 
-// The day's scroll bar, which the user needs to reach the Moon and the
-// seasons, lies within the window; and no control of the boxes above
-// needs a sideways scroll of the whole window.
+// No control of the boxes above needs a sideways scroll of the whole
+// window (the date's controls go under the zone box where they do not fit
+// beside it), and the day's scroll bar, which the user needs to reach the
+// Moon and the seasons, lies across the window's width, in sight. Where
+// the window is shorter than the boxes and the views' least height, the
+// whole window scrolls up and down too, and the day's bar comes wholly
+// into sight with it.
 TEST_P(AlmanaqueEnPantalla, BarrasDeDesplazamientoALaVista) {
     VentanaAlmanaque& v = *ventana_;
+    auto* ventana = v.findChild<QScrollArea*>(QStringLiteral("desplazamientoVentana"));
+    ASSERT_NE(ventana, nullptr);
+    EXPECT_FALSE(ventana->horizontalScrollBar()->isVisible());
     // The window's own scroll areas' bars (a table's bars come with the
     // table into view).
     for (QScrollArea* area : v.findChildren<QScrollArea*>()) {
         for (QScrollBar* barra : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
             if (!barra->isVisible()) continue;
             const QRect r = Entero(barra, &v);
-            EXPECT_TRUE(Vista(barra).contains(r)) << Texto(r) << " seen in " << Texto(Vista(barra));
+            const QRect vista = Vista(barra);
+            EXPECT_TRUE(vista.left() <= r.left() && r.right() <= vista.right() &&
+                        vista.intersects(r))
+                << Texto(r) << " seen in " << Texto(vista);
         }
     }
 }

@@ -422,6 +422,62 @@ TEST_F(VentanaAlmanaqueTest, HorasDoradaYAzulDelDia) {
     SinNan();
 }
 
+// Tromsø, 2026-06-11: the Moon rises at 0:23, sets at 18:48 and rises again
+// at 23:38 (PyEphem: 23:38:00, +02). The day's Moon table lists the second
+// rise as its own row, after the set; the month's Moon cells hold it, for
+// the eye and for a screen reader; the next day has no second rise.
+TEST_F(VentanaAlmanaqueTest, SegundoOrtoDeLaLunaEnElDiaYElMes) {
+    Sitio tromso;
+    tromso.latitud = 69.65;
+    tromso.longitud = 18.96;
+    tromso.zona = QStringLiteral("Europe/Oslo");
+    ventana_->EligeSitio(tromso);
+    ventana_->EligeFecha(QDate(2026, 6, 11));
+    QTableWidget* luna = Hijo<QTableWidget>("tablaLuna");
+    QStringList nombres, horas;
+    for (int i = 0; i < luna->rowCount(); ++i) {
+        nombres << luna->item(i, 0)->text();
+        horas << luna->item(i, 1)->text();
+    }
+    ASSERT_EQ(nombres,
+              (QStringList{"Orto de la Luna", "Ocaso de la Luna", "Segundo orto de la Luna"}));
+    EXPECT_EQ(horas.value(0), "0:23");
+    EXPECT_EQ(horas.value(1), "18:48");
+    // Minutes of the day of a clock time "H:MM".
+    const auto minutos = [](const QString& t) {
+        const QStringList p = t.split(':');
+        return p.size() == 2 ? p[0].toInt() * 60 + p[1].toInt() : -1;
+    };
+    EXPECT_LE(std::abs(minutos(horas.value(2)) - (23 * 60 + 38)), 2)
+        << horas.value(2).toStdString();
+    // A screen reader's name of the row, and of its first cell.
+    EXPECT_EQ(luna->verticalHeaderItem(2)->text(), "Segundo orto de la Luna: " + horas.value(2));
+    EXPECT_EQ(luna->item(2, 0)->data(Qt::AccessibleTextRole).toString(),
+              "Suceso: Segundo orto de la Luna");
+
+    QAbstractItemModel* m = Hijo<QTableView>("tablaMes")->model();
+    ASSERT_EQ(m->rowCount(), 30);
+    int primero = -1, segundo = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString titulo = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (titulo == "Luna\nprimero") primero = c;
+        if (titulo == "Luna\nsegundo") segundo = c;
+    }
+    ASSERT_GT(primero, 0);
+    ASSERT_GT(segundo, 0);
+    for (const int rol : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+        EXPECT_EQ(m->index(10, primero).data(rol).toString(), "Orto 0:23");
+        EXPECT_EQ(m->index(10, segundo).data(rol).toString(),
+                  "Ocaso 18:48, Orto " + horas.value(2));
+        EXPECT_FALSE(m->index(11, segundo).data(rol).toString().contains(','));
+    }
+    ventana_->EligeFecha(QDate(2026, 6, 12));
+    for (int i = 0; i < luna->rowCount(); ++i) {
+        EXPECT_FALSE(luna->item(i, 0)->text().startsWith("Segundo"));
+    }
+    SinNan();
+}
+
 TEST_F(VentanaAlmanaqueTest, MesIgualALaLineaDeOrdenesYCopiaDeFilas) {
     Sitio santiago;
     santiago.nombre = QStringLiteral("Santiago");

@@ -563,7 +563,9 @@ TEST(Programa, JsonUnaLineaPorDiaConSusMiembrosEnOrden) {
             // The golden and blue hours' boundaries, last.
             "\"inicio_azul_manana\":{\"hora\":", "\"inicio_dorada_manana\":{\"hora\":",
             "\"fin_dorada_manana\":{\"hora\":", "\"inicio_dorada_tarde\":{\"hora\":",
-            "\"inicio_azul_tarde\":{\"hora\":", "\"fin_azul_tarde\":{\"hora\":"};
+            "\"inicio_azul_tarde\":{\"hora\":", "\"fin_azul_tarde\":{\"hora\":",
+            // Then the second moonrise and moonset, none these days.
+            "\"luna_orto_2\":null", "\"luna_ocaso_2\":null"};
         qsizetype antes = -1;
         for (const char* m : orden) {
             const qsizetype donde = l.indexOf(m, antes + 1);
@@ -571,12 +573,27 @@ TEST(Programa, JsonUnaLineaPorDiaConSusMiembrosEnOrden) {
             antes = donde;
         }
         const QJsonObject o = LineasJson(l).value(0);
-        EXPECT_EQ(o.keys(),
-                  (QStringList{"cambios_de_hora", "clases", "existe", "fecha", "fin_azul_tarde",
-                               "fin_dorada_manana", "inicio_azul_manana", "inicio_azul_tarde",
-                               "inicio_dorada_manana", "inicio_dorada_tarde", "latitud", "longitud",
-                               "lugar", "luna", "luz_cambio", "mediodia", "textos", "zona",
-                               "zona_horaria"}));
+        EXPECT_EQ(o.keys(), (QStringList{"cambios_de_hora",
+                                         "clases",
+                                         "existe",
+                                         "fecha",
+                                         "fin_azul_tarde",
+                                         "fin_dorada_manana",
+                                         "inicio_azul_manana",
+                                         "inicio_azul_tarde",
+                                         "inicio_dorada_manana",
+                                         "inicio_dorada_tarde",
+                                         "latitud",
+                                         "longitud",
+                                         "lugar",
+                                         "luna",
+                                         "luna_ocaso_2",
+                                         "luna_orto_2",
+                                         "luz_cambio",
+                                         "mediodia",
+                                         "textos",
+                                         "zona",
+                                         "zona_horaria"}));
         EXPECT_EQ(o["textos"].toObject().keys().size(), 15);
         // Noon and the phase's instant: the decimal hour on the day's clock
         // and its instant agree to the truncated second.
@@ -755,6 +772,10 @@ TEST(Programa, HorasDoradaYAzulAlFinalDeCsvYJson) {
     for (const char* n : nombres) {
         titulosNuevos += QByteArray(",") + n + ',' + n + "_desfase," + n + "_instante";
     }
+    // After them, the second moonrise's and moonset's.
+    titulosNuevos +=
+        ",luna_orto_2,luna_orto_2_desfase,luna_orto_2_instante,luna_ocaso_2,luna_ocaso_2_"
+        "desfase,luna_ocaso_2_instante";
     const struct {
         QStringList lugar;
         const char* zona;
@@ -789,7 +810,7 @@ TEST(Programa, HorasDoradaYAzulAlFinalDeCsvYJson) {
         for (int d = 0; d < c.dias; ++d) {
             const QStringList& fila = filas[d + 1];
             const QJsonObject& o = objetos[d];
-            ASSERT_EQ(fila.size(), primera + 18);
+            ASSERT_EQ(fila.size(), primera + 18 + 6);
             // The members after "luna", in order.
             const QStringList claves = o.keys();
             const QDate fecha = QDate::fromString(o["fecha"].toString(), Qt::ISODate);
@@ -848,6 +869,85 @@ TEST(Programa, CabeceraConUnaPrecisionPorLinea) {
         ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
         EXPECT_EQ(QString::fromUtf8(e.salida).section('\n', 0, 0).toStdString(), c.lugar);
     }
+}
+
+// Tromsø, 2026-06-11: the Moon rises at 0:23, sets at 18:48 and rises again
+// at 23:38 (PyEphem: 23:38:00, +02). The second rise at the end of the CSV
+// row and the JSON line, with its wall-clock hours, offset and instant, as
+// the golden hours' boundaries; the first rise and the set where they were;
+// the days around it without a second rise or set, empty and null. The
+// text table keeps its two Moon columns.
+TEST(Programa, SegundoOrtoDeLaLunaAlFinalDeCsvYJson) {
+    const QStringList lugar = {"--lat",       "69.65",   "--lon",      "18.96",   "--tz",
+                               "Europe/Oslo", "--desde", "2026-06-10", "--hasta", "2026-06-12"};
+    const Ejecucion csv = Ejecuta(lugar + QStringList{"--formato", "csv"});
+    const Ejecucion json = Ejecuta(lugar + QStringList{"--formato", "json"});
+    const Ejecucion texto = Ejecuta(lugar);
+    ASSERT_EQ(csv.estado, 0) << csv.errores.toStdString();
+    ASSERT_EQ(json.estado, 0) << json.errores.toStdString();
+    ASSERT_EQ(texto.estado, 0) << texto.errores.toStdString();
+    const QList<QStringList> filas = RegistrosCsv(csv.salida);
+    const QList<QJsonObject> objetos = LineasJson(json.salida);
+    ASSERT_EQ(filas.size(), 4);
+    ASSERT_EQ(objetos.size(), 3);
+    const QStringList& titulos = filas[0];
+    const QStringList ultimos = {"luna_orto_2",  "luna_orto_2_desfase",  "luna_orto_2_instante",
+                                 "luna_ocaso_2", "luna_ocaso_2_desfase", "luna_ocaso_2_instante"};
+    ASSERT_GT(titulos.size(), ultimos.size());
+    EXPECT_EQ(titulos.mid(titulos.size() - ultimos.size()), ultimos);
+    EXPECT_EQ(titulos[titulos.size() - ultimos.size() - 1], "fin_azul_tarde_instante");
+    const qsizetype primera = titulos.size() - ultimos.size();
+    const qsizetype lunaOrto = titulos.indexOf("luna_orto_instante");
+    const qsizetype lunaOcaso = titulos.indexOf("luna_ocaso_instante");
+    ASSERT_GT(lunaOrto, 0);
+    const qint64 pyephem =
+        QDateTime(QDate(2026, 6, 11), QTime(23, 38), QTimeZone("Europe/Oslo")).toSecsSinceEpoch();
+    for (int d = 0; d < 3; ++d) {
+        const QStringList& fila = filas[d + 1];
+        const QJsonObject& o = objetos[d];
+        SCOPED_TRACE(o["fecha"].toString().toStdString());
+        ASSERT_EQ(fila.size(), titulos.size());
+        // The last members, in order.
+        const QByteArray linea = json.salida.split('\n')[d];
+        const qsizetype orto2 = linea.indexOf("\"luna_orto_2\":");
+        const qsizetype ocaso2 = linea.indexOf("\"luna_ocaso_2\":");
+        EXPECT_GT(orto2, linea.indexOf("\"fin_azul_tarde\":"));
+        EXPECT_GT(ocaso2, orto2);
+        EXPECT_TRUE(linea.endsWith(",\"luna_ocaso_2\":null}")) << linea.toStdString();
+        // No second moonset on any of the three days.
+        for (int k = 3; k < 6; ++k) EXPECT_TRUE(fila[primera + k].isEmpty()) << k;
+        EXPECT_TRUE(o["luna_ocaso_2"].isNull());
+        if (d != 1) {
+            for (int k = 0; k < 3; ++k) EXPECT_TRUE(fila[primera + k].isEmpty()) << k;
+            EXPECT_TRUE(o["luna_orto_2"].isNull());
+            continue;
+        }
+        // The first rise and the set as before: 0:23 and 18:48.
+        EXPECT_TRUE(fila[lunaOrto].startsWith("2026-06-11T00:23:")) << fila[lunaOrto].toStdString();
+        EXPECT_TRUE(fila[lunaOcaso].startsWith("2026-06-11T18:4")) << fila[lunaOcaso].toStdString();
+        const QString hora = fila[primera], desfase = fila[primera + 1];
+        const QString instante = fila[primera + 2];
+        EXPECT_EQ(desfase, "2");
+        EXPECT_TRUE(instante.startsWith("2026-06-11T23:") && instante.endsWith("+02:00"))
+            << instante.toStdString();
+        const QDateTime t = QDateTime::fromString(instante, Qt::ISODate);
+        ASSERT_TRUE(t.isValid());
+        EXPECT_LE(std::llabs(t.toSecsSinceEpoch() - pyephem), 120) << instante.toStdString();
+        // The wall-clock hours read that instant, to the truncated second.
+        EXPECT_EQ(qint64(std::floor(hora.toDouble() * 3600.0)),
+                  t.time().msecsSinceStartOfDay() / 1000);
+        const QJsonObject m = o["luna_orto_2"].toObject();
+        EXPECT_EQ(m["hora"].toDouble(), hora.toDouble());
+        EXPECT_EQ(m["desfase"].toDouble(), 2.0);
+        EXPECT_EQ(m["instante"].toString(), instante);
+    }
+    // The text table: two Moon cells on the day, as always.
+    const QStringList lineas =
+        QString::fromUtf8(texto.salida).split('\n').filter(QRegularExpression("^2026-06-11 "));
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas[0].contains(QRegularExpression("Orto 0:23 +Ocaso 18:48 ")))
+        << lineas[0].toStdString();
+    EXPECT_FALSE(lineas[0].contains("23:38")) << lineas[0].toStdString();
 }
 
 TEST(Programa, TextoAlineadoConCabeceraYMarcas) {

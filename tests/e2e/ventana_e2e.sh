@@ -29,6 +29,9 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
 fi
 
 titulo='Vespalba del Sol y de la Luna, Comienzo Aurora y Fin Crepúsculo.'
+# The real window on the X server, whatever platform the caller's
+# environment names (ctest run with QT_QPA_PLATFORM=offscreen, say).
+export QT_QPA_PLATFORM=xcb
 pid=
 trap '[ -n "$pid" ] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }' EXIT
 
