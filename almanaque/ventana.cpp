@@ -373,6 +373,7 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
 
     // Date: a calendar, days, months and years back and forth, today.
     auto* etiquetaFecha = new QLabel(QStringLiteral("F&echa:"));
+    etiquetaFecha_ = etiquetaFecha;
     cajaFecha_ = new QDateEdit;
     cajaFecha_->setObjectName(QStringLiteral("cajaFecha"));
     cajaFecha_->setCalendarPopup(true);
@@ -450,7 +451,11 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
 void VentanaAlmanaque::ColocaFecha(int anchoVisible) {
     // The boxes' least width with the date beside the zone: their grid's,
     // measured while the date is there, or its parts' when it is not.
-    const int resto = filaZona_->spacing() + 12 + grupoFecha_->minimumSizeHint().width();
+    // (Under the zone box, the date's label goes to the labels' column.)
+    const int resto = filaZona_->spacing() + 12 + grupoFecha_->minimumSizeHint().width() +
+                      (fechaDebajo_ ? etiquetaFecha_->sizeHint().width() +
+                                          grupoFecha_->layout()->spacing()
+                                    : 0);
     if (!fechaDebajo_) {
         anchoConFechaAlLado_ = rejilla_->minimumSize().width();
     } else {
@@ -463,11 +468,16 @@ void VentanaAlmanaque::ColocaFecha(int anchoVisible) {
     const bool debajo = anchoVisible < anchoConFechaAlLado_ + m.left() + m.right();
     if (debajo == fechaDebajo_) return;
     fechaDebajo_ = debajo;
+    auto* filaFecha = static_cast<QHBoxLayout*>(grupoFecha_->layout());
     if (debajo) {
         filaZona_->removeWidget(grupoFecha_);
+        filaFecha->removeWidget(etiquetaFecha_);
+        rejilla_->addWidget(etiquetaFecha_, 3, 0);
         rejilla_->addWidget(grupoFecha_, 3, 1, Qt::AlignLeft);
     } else {
         rejilla_->removeWidget(grupoFecha_);
+        rejilla_->removeWidget(etiquetaFecha_);
+        filaFecha->insertWidget(0, etiquetaFecha_);
         filaZona_->addWidget(grupoFecha_);
     }
 }

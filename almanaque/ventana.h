@@ -148,6 +148,7 @@ private:
     QGridLayout* rejilla_ = nullptr;
     QHBoxLayout* filaZona_ = nullptr;
     QWidget* grupoFecha_ = nullptr;
+    QLabel* etiquetaFecha_ = nullptr;
     QWidget* vistaVentana_ = nullptr;
     bool fechaDebajo_ = false;
     int anchoConFechaAlLado_ = 0;
