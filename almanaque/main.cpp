@@ -9,6 +9,7 @@
 
 #include "almanaque/ventana.h"
 #include "interfaz/idioma.h"
+#include "interfaz/pintado.h"
 #include "lugares/guardado.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VESPALBA_VERSION));
     QApplication::setOrganizationName(QStringLiteral("vespalba"));
     QApplication::setDesktopFileName(QStringLiteral("vespalba-almanaque"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/vespalba-almanaque.svg")));
     // Qt's own dialogs (the file dialog, the question before replacing a
     // file, the print preview) in Spanish, as the rest of the window.
     Vespalba::CargaTraduccionesQt(aplicacion);
@@ -37,5 +37,10 @@ int main(int argc, char** argv) {
     Vespalba::Almanaque::VentanaAlmanaque ventana(
         std::move(propios), std::move(comunes), [] { return QDateTime::currentSecsSinceEpoch(); });
     ventana.show();
+    // The icon, drawn from its SVG by Qt's SVG icon plugin, once the window
+    // is seen: the window manager takes it whenever it comes.
+    Vespalba::TrasPrimerPintado(&ventana, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/vespalba-almanaque.svg")));
+    });
     return QApplication::exec();
 }

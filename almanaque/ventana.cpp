@@ -66,6 +66,7 @@
 #include "astro/dominio.h"
 #include "dias/presente.h"
 #include "interfaz/pantalla.h"
+#include "interfaz/pintado.h"
 #include "lugares/nomenclator.h"
 #include "lugares/zonas.h"
 #include "salidas/dibujo.h"
@@ -84,28 +85,6 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show && accion_) std::exchange(accion_, nullptr)();
-        return false;
-    }
-
-private:
-    std::function<void()> accion_;
-};
-
-// Runs an action once, just after a widget's first paint has reached the
-// screen: work that changes nothing of the first picture (the place box's
-// clear button, whose icon costs a search through the icon themes) waits
-// until the window is seen. The filter sees the paint; the action is queued
-// behind the flush that follows it.
-class TrasPintarse : public QObject {
-public:
-    TrasPintarse(QWidget* w, std::function<void()> accion)
-        : QObject(w), accion_(std::move(accion)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && accion_) {
-            QTimer::singleShot(0, parent(), std::exchange(accion_, nullptr));
-        }
         return false;
     }
 
@@ -172,7 +151,11 @@ void LlenaSucesos(QTableWidget* t, const std::vector<Suceso>& sucesos) {
             t->setItem(i, c, item);
         }
     }
-    t->resizeRowsToContents();
+    // Every row is one line of the table's font: one row's measure serves
+    // them all (measuring each row shapes every cell's text again).
+    const int altoFila =
+        t->rowCount() > 0 ? static_cast<QAbstractItemView*>(t)->sizeHintForRow(0) : 0;
+    for (int i = 0; i < t->rowCount(); ++i) t->setRowHeight(i, altoFila);
     int alto = t->horizontalHeader()->height() + 2 * t->frameWidth();
     for (int i = 0; i < t->rowCount(); ++i) alto += t->rowHeight(i);
     t->setFixedHeight(alto);
@@ -283,7 +266,26 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
     connect(vigilancia_, &QFileSystemWatcher::fileChanged, this, [this] { RecargaFavoritos(); });
     connect(vigilancia_, &QFileSystemWatcher::directoryChanged, this,
             [this] { RecargaFavoritos(); });
-    Recalcula();
+    // The shown day first; three things wait for the first paint's flush,
+    // where they cost the start a fifth of its work and change nothing of
+    // the first picture: the month's table, hidden behind the day; the
+    // place box's clear button, whose icon is looked up in the icon themes;
+    // the 400 zones by name in the zone box's list.
+    Recalcula(false);
+    TrasPrimerPintado(this, [this] {
+        if (!mesMostrado_.isValid()) Recalcula();
+        cajaLugar_->setClearButtonEnabled(true);
+        // The clear button Qt adds has neither text nor name of its own.
+        if (auto* borrar =
+                cajaLugar_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+            borrar->setText(QStringLiteral("Borrar el lugar"));
+            borrar->setToolTip(QStringLiteral("Borrar el lugar"));
+        }
+        for (QToolButton* b : cajaLugar_->findChildren<QToolButton*>()) {
+            b->setAccessibleName(QStringLiteral("Borrar el lugar"));
+        }
+        AnadeZonasConNombre();
+    });
 }
 
 VentanaAlmanaque::~VentanaAlmanaque() = default;
@@ -301,23 +303,6 @@ void VentanaAlmanaque::ConstruyeCajas(QWidget* arriba) {
     cajaLugar_->setAccessibleName(QStringLiteral("Lugar"));
     cajaLugar_->setAccessibleDescription(QStringLiteral(
         "Escriba un nombre y elija en la lista con las flechas y Entrar, o escriba coordenadas"));
-    // Two things wait for the first paint's flush, where they cost the
-    // start a tenth of its work and change nothing of the first picture:
-    // the clear button, whose icon is looked up in the icon themes, and the
-    // 400 zones by name in the zone box's list.
-    new TrasPintarse(this, [this] {
-        cajaLugar_->setClearButtonEnabled(true);
-        // The clear button Qt adds has neither text nor name of its own.
-        if (auto* borrar =
-                cajaLugar_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
-            borrar->setText(QStringLiteral("Borrar el lugar"));
-            borrar->setToolTip(QStringLiteral("Borrar el lugar"));
-        }
-        for (QToolButton* b : cajaLugar_->findChildren<QToolButton*>()) {
-            b->setAccessibleName(QStringLiteral("Borrar el lugar"));
-        }
-        AnadeZonasConNombre();
-    });
     cajaLugar_->setMaxLength(200);
     etiquetaLugar->setBuddy(cajaLugar_);
     modeloSugerencias_ = new QStandardItemModel(this);
@@ -452,10 +437,9 @@ void VentanaAlmanaque::ColocaFecha(int anchoVisible) {
     // The boxes' least width with the date beside the zone: their grid's,
     // measured while the date is there, or its parts' when it is not.
     // (Under the zone box, the date's label goes to the labels' column.)
-    const int resto = filaZona_->spacing() + 12 + grupoFecha_->minimumSizeHint().width() +
-                      (fechaDebajo_ ? etiquetaFecha_->sizeHint().width() +
-                                          grupoFecha_->layout()->spacing()
-                                    : 0);
+    const int resto =
+        filaZona_->spacing() + 12 + grupoFecha_->minimumSizeHint().width() +
+        (fechaDebajo_ ? etiquetaFecha_->sizeHint().width() + grupoFecha_->layout()->spacing() : 0);
     if (!fechaDebajo_) {
         anchoConFechaAlLado_ = rejilla_->minimumSize().width();
     } else {
@@ -945,19 +929,21 @@ void VentanaAlmanaque::Hoy() { EligeFecha(HoyEn(consulta_, ahora_())); }
 
 // ------------------------------------------------------------ the results
 
-void VentanaAlmanaque::Recalcula() {
+void VentanaAlmanaque::Recalcula(bool conMes) {
     const QDate primero(fecha_.year(), fecha_.month(), 1);
     const QDate ultimo = primero.addMonths(1).addDays(-1);
     consulta_ = ConsultaDe(sitio_, zona_, fecha_, fecha_);
     consultaMes_ = ConsultaDe(sitio_, zona_, primero, ultimo);
-    const std::vector<Dias::DiaCalculado> dias = Dias::CalculaDias(consultaMes_);
-    const int fila = std::clamp(fecha_.day() - 1, 0, int(dias.size()) - 1);
+    // Without the month (the window's start), the shown day alone.
+    const std::vector<Dias::DiaCalculado> dias =
+        Dias::CalculaDias(conMes ? consultaMes_ : consulta_);
+    const int fila = conMes ? std::clamp(fecha_.day() - 1, 0, int(dias.size()) - 1) : 0;
 
     {
         const QSignalBlocker b(cajaFecha_);
         cajaFecha_->setDate(fecha_);
     }
-    {
+    if (conMes) {
         const QSignalBlocker b(tablaMes_->selectionModel());
         const bool mismoMes =
             mesMostrado_ == primero && MismaConsulta(consultaMes_, consultaMostrada_);

@@ -107,7 +107,7 @@ private:
     void MueveDias(int dias);
     void MueveMeses(int meses);
     void Hoy();
-    void Recalcula();
+    void Recalcula(bool conMes = true);
     // The day `d`, with `siguiente` (the next day, or none to compute it)
     // for this evening's ends of twilight after midnight.
     void MuestraDia(const Dias::DiaCalculado& d, const Dias::DiaCalculado* siguiente);
