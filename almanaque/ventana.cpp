@@ -715,6 +715,9 @@ QWidget* VentanaAlmanaque::ConstruyeMes() {
     // Sized to their texts once the month is first shown: a hidden table
     // sized at every change of day cost about 7 % of the window's start.
     new AlMostrarse(tablaMes_, [this] {
+        // Shown before the month came (within a tenth of a second of the
+        // start), it comes now.
+        if (!mesMostrado_.isValid()) Recalcula();
         tablaMes_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     });
     tablaMes_->horizontalHeader()->setStretchLastSection(true);

@@ -20,7 +20,11 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && accion_) {
-            QTimer::singleShot(0, parent(), std::exchange(accion_, nullptr));
+            // A tenth of a second later: the flushed picture is then on the
+            // screen, and the work does not take the processor from the
+            // display server while it shows it (on two cores, the first
+            // picture came 6 ms later when the work followed at once).
+            QTimer::singleShot(100, parent(), std::exchange(accion_, nullptr));
             deleteLater();
         }
         return false;

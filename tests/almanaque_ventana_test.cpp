@@ -538,6 +538,22 @@ TEST_F(VentanaAlmanaqueTest, MesIgualALaLineaDeOrdenesYCopiaDeFilas) {
     EXPECT_EQ(ventana_->statusBar()->currentMessage(), QStringLiteral("1 fila copiada"));
 }
 
+// The month's table is filled a moment after the window's first paint;
+// shown at once (its tab chosen as soon as the window is up), it has the
+// month.
+TEST_F(VentanaAlmanaqueTest, MesMostradoEnSeguida) {
+    ventana_.reset();
+    VentanaAlmanaque v(std::make_unique<QSettings>(Archivo(), QSettings::IniFormat),
+                       std::make_unique<QSettings>(Comun(), QSettings::IniFormat),
+                       [] { return Ahora; });
+    v.show();
+    v.findChild<QTabWidget*>(QStringLiteral("pestanas"))->setCurrentIndex(1);
+    QAbstractItemModel* m = v.findChild<QTableView*>(QStringLiteral("tablaMes"))->model();
+    EXPECT_EQ(m->rowCount(), 31);  // December 2026
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_EQ(m->rowCount(), 31);
+}
+
 TEST_F(VentanaAlmanaqueTest, RecuerdaLugarZonaYFavoritos) {
     LecturaLugar l = LeeLugar(QStringLiteral("Concepción, Chile"));
     ASSERT_TRUE(l.sitio);
