@@ -72,13 +72,20 @@ const SucesoLuna* DiaCalculado::OtroLuna(bool orto) const {
     return nullptr;
 }
 
+std::optional<double> DiaCalculado::Azimut(Astro astro, bool orto) const {
+    const EventoClase& e = eventos[astro == Astro::Sol ? ClaseEvento::Sol : ClaseEvento::Luna];
+    if (!existe || !(orto ? e.hayOrto : e.hayOcaso)) return std::nullopt;
+    return azimutes[std::size_t(astro)][orto ? 0 : 1];
+}
+
 std::vector<SucesoLuna> SucesosLuna(const DiaCalculado& d) {
     std::vector<SucesoLuna> sucesos;
     if (!d.existe) return sucesos;
     const EventoClase& luna = d.eventos[ClaseEvento::Luna];
     const auto& instantes = d.instantes[std::size_t(static_cast<int>(ClaseEvento::Luna) - 1)];
-    if (luna.hayOrto) sucesos.push_back({true, luna.horaOrto, instantes[0]});
-    if (luna.hayOcaso) sucesos.push_back({false, luna.horaOcaso, instantes[1]});
+    const auto& azimutes = d.azimutes[std::size_t(Astro::Luna)];
+    if (luna.hayOrto) sucesos.push_back({true, luna.horaOrto, instantes[0], azimutes[0]});
+    if (luna.hayOcaso) sucesos.push_back({false, luna.horaOcaso, instantes[1], azimutes[1]});
     sucesos.insert(sucesos.end(), d.lunaOtros.begin(), d.lunaOtros.end());
     std::stable_sort(sucesos.begin(), sucesos.end(), [](const SucesoLuna& x, const SucesoLuna& y) {
         return x.instante.segundos < y.instante.segundos;
@@ -229,7 +236,7 @@ LuzEspecialDia BuscaLuzEspecial(const DatosCalculo* datos,
 //   luna:    the class as the search kept it, in grid hours.
 template <class Reloj>
 void AnotaOtrosLuna(const ModuloVespalba::CrucesLuna& cruces, const EventoClase& luna,
-                    DiaCalculado& d, Reloj&& reloj) {
+                    const Consulta& consulta, double mjdOrigen, DiaCalculado& d, Reloj&& reloj) {
     for (int i = 0; i < cruces.n; ++i) {
         const ModuloVespalba::CrucesLuna::Cruce& c = cruces.cruces[std::size_t(i)];
         const bool guardado = c.sube ? luna.hayOrto && luna.horaOrto == c.hora
@@ -238,7 +245,30 @@ void AnotaOtrosLuna(const ModuloVespalba::CrucesLuna& cruces, const EventoClase&
         SucesoLuna o;
         o.orto = c.sube;
         reloj(c.hora, o.hora, o.instante);
+        o.azimut = ModuloVespalba::PosicionLuna(mjdOrigen + c.hora / 24.0, consulta.latitud,
+                                                consulta.longitud)
+                       .azimut;
         d.lunaOtros.push_back(o);
+    }
+}
+
+// The azimuths of the Sun's and the Moon's rises and sets: `busqueda` holds
+// the search's hours on the grid whose hour 0 is mjdOrigen (universal time
+// MJD), each event's exact instant.
+void AnotaAzimutes(const Consulta& consulta, const ModuloVespalba::EventosDia& busqueda,
+                   double mjdOrigen, DiaCalculado& d) {
+    for (const Astro astro : {Astro::Sol, Astro::Luna}) {
+        const bool sol = astro == Astro::Sol;
+        const EventoClase& e = busqueda[sol ? ClaseEvento::Sol : ClaseEvento::Luna];
+        auto& azimutes = d.azimutes[std::size_t(astro)];
+        const auto azimut = [&](double hora) {
+            const double mjd = mjdOrigen + hora / 24.0;
+            return (sol ? ModuloVespalba::PosicionSol(mjd, consulta.latitud, consulta.longitud)
+                        : ModuloVespalba::PosicionLuna(mjd, consulta.latitud, consulta.longitud))
+                .azimut;
+        };
+        if (e.hayOrto) azimutes[0] = azimut(e.horaOrto);
+        if (e.hayOcaso) azimutes[1] = azimut(e.horaOcaso);
     }
 }
 
@@ -268,7 +298,7 @@ void CalculaDiaFijo(const Consulta& consulta, DiaCalculado& d, int desfase,
     } else {
         ModuloVespalba::CrucesLuna cruces;
         d.eventos = ModuloVespalba::BuscaEventos(datos, cruces);
-        AnotaOtrosLuna(cruces, d.eventos[ClaseEvento::Luna], d,
+        AnotaOtrosLuna(cruces, d.eventos[ClaseEvento::Luna], consulta, MjdDeSegundos(origen), d,
                        [&](double hora, double& enReloj, Instante& instante) {
                            enReloj = hora;
                            instante = {SegundosTras(origen, hora), desfase};
@@ -282,6 +312,7 @@ void CalculaDiaFijo(const Consulta& consulta, DiaCalculado& d, int desfase,
         d.instantes[c][1] = {SegundosTras(origen, e.horaOcaso), desfase};
     }
     if (alcance == Alcance::SoloEventos) return;
+    AnotaAzimutes(consulta, d.eventos, MjdDeSegundos(origen), d);
     if (consulta.luzEspecial) {
         ModuloVespalba::DiaIntervalo sinUso;
         d.luzEspecial = BuscaLuzEspecial(&datos, sinUso, origen, desfase, nullptr,
@@ -332,7 +363,7 @@ void CalculaDiaConCambio(const Consulta& consulta, DiaCalculado& d, const QTimeZ
         if (e.hayOrto) enReloj(e.horaOrto, d.eventos.clases[c].horaOrto, d.instantes[c][0]);
         if (e.hayOcaso) enReloj(e.horaOcaso, d.eventos.clases[c].horaOcaso, d.instantes[c][1]);
     }
-    AnotaOtrosLuna(cruces, rejilla[ClaseEvento::Luna], d, enReloj);
+    AnotaOtrosLuna(cruces, rejilla[ClaseEvento::Luna], consulta, intervalo.MjdOrigen, d, enReloj);
     // Order and elapsed daylight from the instants, texts from the clock.
     d.pantalla = ComponeResultados(rejilla, &d.eventos);
     d.horasLuz = HorasDeLuz(rejilla, double(civil.Segundos()) / 3600.0);
@@ -342,6 +373,7 @@ void CalculaDiaConCambio(const Consulta& consulta, DiaCalculado& d, const QTimeZ
         d.cambios << NotaCambio(zona, fecha, cambio);
     }
     if (alcance == Alcance::SoloEventos) return;
+    AnotaAzimutes(consulta, rejilla, intervalo.MjdOrigen, d);
     if (consulta.luzEspecial) {
         d.luzEspecial = BuscaLuzEspecial(nullptr, intervalo, origen, desfaseInicio, &zona,
                                          &rejilla[ClaseEvento::Civil]);

@@ -142,7 +142,11 @@ struct SucesoLuna {
     bool orto = false;  // a moonrise; false for a moonset
     double hora = 0.0;  // hours after the date's 0 h on the clock in force then, [0, 24]
     Instante instante;
+    double azimut = 0.0;  // where: degrees from true north through east, [0, 360)
 };
+
+// The Sun's and the Moon's rows of DiaCalculado::azimutes.
+enum class Astro : int { Sol = 0, Luna = 1 };
 
 // One computed civil day: the search's result in wall-clock hours and what
 // the window would show.
@@ -177,6 +181,15 @@ struct DiaCalculado {
     // 2026-06-11: rises at 0:23 and 23:38). Empty on most days, and on a
     // day that does not exist.
     std::vector<SucesoLuna> lunaOtros;
+    // Where the Sun (row Astro::Sol) and the Moon (Astro::Luna) rise [0] and
+    // set [1]: the azimuth, degrees from true north through east, [0, 360),
+    // at the event's instant, from the positions --ahora gives
+    // (PosicionSol, PosicionLuna). Meaningful where the event's flag is set.
+    std::array<std::array<double, 2>, 2> azimutes{};
+
+    // The azimuth of a rise (orto) or set of the Sun or the Moon; none where
+    // the day holds no such event.
+    std::optional<double> Azimut(Astro astro, bool orto) const;
 
     // The first of lunaOtros that is a moonrise (orto true) or a moonset
     // (false): the day's second moonrise or moonset, or none.
