@@ -2,6 +2,7 @@
 #include "dias/cielo.h"
 
 #include <QDateTime>
+#include <QLatin1StringView>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,16 @@ namespace {
 constexpr double MjdUnix = 40587.0;  // 1970-01-01 00:00 UT, modified Julian date
 
 }  // namespace
+
+QString TextoDireccion(double azimut) {
+    if (!std::isfinite(azimut)) return QStringLiteral("—");
+    static const char* const puntos[16] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                           "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+    const double a = std::fmod(std::fmod(azimut, 360.0) + 360.0, 360.0);
+    const int grados = int(std::lround(a)) % 360;
+    const int punto = int(std::lround(a / 22.5)) % 16;
+    return QStringLiteral("%1° %2").arg(grados).arg(QLatin1StringView(puntos[punto]));
+}
 
 MuestraCielo MuestraEn(const Consulta& consulta, qint64 segundos, int desfase) {
     MuestraCielo m;

@@ -7,6 +7,7 @@
 // (astro/posicion.h: geometric altitudes, the Moon seen from the surface).
 #pragma once
 
+#include <QString>
 #include <QTimeZone>
 
 #include <chrono>
@@ -50,6 +51,12 @@ struct CieloDia {
     // clock goes back an hour is shown twice, one that is skipped not at all).
     std::vector<MarcaHora> horas;
 };
+
+// A direction as the day's tables write it: the azimuth in whole degrees
+// and the nearest of the compass's sixteen points, west written W as in the
+// coordinates: "119° ESE", "0° N", "247° WSW". An azimuth that is not a
+// number gives "—".
+QString TextoDireccion(double azimut);
 
 // The Sun and the Moon at an instant, seconds since 1970 UT, at the
 // consulta's place (of consulta only the place is read).
