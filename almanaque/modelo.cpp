@@ -11,6 +11,7 @@
 
 #include "astro/almanaque.h"
 #include "dias/celdas.h"
+#include "dias/cielo.h"
 #include "lugares/lectura.h"
 #include "lugares/lugares.h"
 #include "lugares/nombres.h"
@@ -494,6 +495,10 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
             s.hora = Dias::HoraDeReloj(f.cual == 0 ? e.horaOrto : e.horaOcaso);
             s.nota = nota(d.instantes[c][std::size_t(f.cual)]);
             instante = d.instantes[c][std::size_t(f.cual)].segundos;
+            if (f.clase == ClaseEvento::Sol) {
+                s.direccion = Dias::TextoDireccion(
+                    d.azimutes[std::size_t(Dias::Astro::Sol)][std::size_t(f.cual)]);
+            }
         } else if (e.estado == EstadoClase::SiempreSobre) {
             s.hora = f.clase == ClaseEvento::Sol
                          ? QStringLiteral("no hay: el Sol no se pone")
@@ -554,6 +559,11 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
                 .arg(Dias::HoraDeReloj(m.horaOcaso), DiaCorto(FechaDe(sys_days{siguiente->fecha})));
         s.nota = f.clase == ClaseEvento::Sol ? QStringLiteral("ocaso de esta noche")
                                              : QStringLiteral("fin del crepúsculo de esta noche");
+        if (f.clase == ClaseEvento::Sol) {
+            if (const std::optional<double> az = siguiente->Azimut(Dias::Astro::Sol, false)) {
+                s.direccion = Dias::TextoDireccion(*az);
+            }
+        }
         if (!fin) {
             filas[fila] = {s, t.segundos};  // instead of "no hay este día"
         } else {
@@ -621,10 +631,10 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
     const auto& il = d.instantes[std::size_t(static_cast<int>(ClaseEvento::Luna) - 1)];
     if (luna.estado == EstadoClase::SiempreSobre) {
         r.luna.push_back(
-            {QStringLiteral("Luna"), QStringLiteral("sobre el horizonte todo el día"), {}});
+            {QStringLiteral("Luna"), QStringLiteral("sobre el horizonte todo el día"), {}, {}});
     } else if (luna.estado == EstadoClase::SiempreBajo) {
         r.luna.push_back(
-            {QStringLiteral("Luna"), QStringLiteral("bajo el horizonte todo el día"), {}});
+            {QStringLiteral("Luna"), QStringLiteral("bajo el horizonte todo el día"), {}, {}});
     } else if (!d.lunaOtros.empty()) {
         // Two moonrises or two moonsets (high latitudes): every event its
         // own row, in clock order, the second of a kind named so. Such a
@@ -638,17 +648,23 @@ ResumenDia ResumeDia(const Dias::Consulta& consulta, const Dias::DiaCalculado& d
                 nombre = (n == 1 ? QStringLiteral("Segundo ") : QStringLiteral("Otro ")) +
                          nombre.left(1).toLower() + nombre.mid(1);
             }
-            r.luna.push_back({nombre, Dias::HoraDeReloj(e.hora), nota(e.instante)});
+            r.luna.push_back({nombre, Dias::HoraDeReloj(e.hora), nota(e.instante),
+                              Dias::TextoDireccion(e.azimut)});
         }
     } else {
         Suceso orto{
             QStringLiteral("Orto de la Luna"),
             luna.hayOrto ? Dias::HoraDeReloj(luna.horaOrto) : QStringLiteral("no sale este día"),
-            luna.hayOrto ? nota(il[0]) : QString()};
+            luna.hayOrto ? nota(il[0]) : QString(),
+            luna.hayOrto ? Dias::TextoDireccion(d.azimutes[std::size_t(Dias::Astro::Luna)][0])
+                         : QString()};
         Suceso ocaso{QStringLiteral("Ocaso de la Luna"),
                      luna.hayOcaso ? Dias::HoraDeReloj(luna.horaOcaso)
                                    : QStringLiteral("no se pone este día"),
-                     luna.hayOcaso ? nota(il[1]) : QString()};
+                     luna.hayOcaso ? nota(il[1]) : QString(),
+                     luna.hayOcaso
+                         ? Dias::TextoDireccion(d.azimutes[std::size_t(Dias::Astro::Luna)][1])
+                         : QString()};
         const bool ortoPrimero =
             luna.hayOrto && (!luna.hayOcaso || il[0].segundos < il[1].segundos);
         if (ortoPrimero) {

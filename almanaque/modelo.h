@@ -119,6 +119,9 @@ struct Suceso {
     QString nombre;  // "Orto", "Aurora civil", "Mediodía solar"
     QString hora;    // "7:04", "12:50:17", or words: "el Sol no sale"
     QString nota;    // "−03" on a clock-change day; the noon's altitude
+    // Where the Sun or the Moon rises or sets, "119° ESE"; empty for the
+    // other rows.
+    QString direccion;
 };
 
 struct ResumenDia {

@@ -106,10 +106,10 @@ const double desfasesFijos[] = {-12,  -11, -10,  -9.5, -9, -8,    -7, -6,    -5,
                                 9.5,  10,  10.5, 11,   12, 12.75, 13, 13.75, 14};
 
 QTableWidget* TablaDeSucesos(const QString& nombre) {
-    auto* t = new QTableWidget(0, 3);
+    auto* t = new QTableWidget(0, 4);
     t->setObjectName(nombre);
-    t->setHorizontalHeaderLabels(
-        {QStringLiteral("Suceso"), QStringLiteral("Hora"), QStringLiteral("Nota")});
+    t->setHorizontalHeaderLabels({QStringLiteral("Suceso"), QStringLiteral("Hora"),
+                                  QStringLiteral("Dirección"), QStringLiteral("Nota")});
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,6 +121,7 @@ QTableWidget* TablaDeSucesos(const QString& nombre) {
     t->setWordWrap(false);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     // As tall as its rows: the day's strip follows right under them.
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -135,12 +136,13 @@ void LlenaSucesos(QTableWidget* t, const std::vector<Suceso>& sucesos) {
         const Suceso& s = sucesos[std::size_t(i)];
         // The row's one name, "Orto: 7:57, 2 min más que ayer": a screen
         // reader's row description (the header stays hidden).
-        auto* fila =
-            new QTableWidgetItem(s.nombre + QStringLiteral(": ") + s.hora +
-                                 (s.nota.isEmpty() ? QString() : QStringLiteral(", ") + s.nota));
+        auto* fila = new QTableWidgetItem(
+            s.nombre + QStringLiteral(": ") + s.hora +
+            (s.direccion.isEmpty() ? QString() : QStringLiteral(", hacia ") + s.direccion) +
+            (s.nota.isEmpty() ? QString() : QStringLiteral(", ") + s.nota));
         t->setVerticalHeaderItem(i, fila);
-        const QString celdas[3] = {s.nombre, s.hora, s.nota};
-        for (int c = 0; c < 3; ++c) {
+        const QString celdas[4] = {s.nombre, s.hora, s.direccion, s.nota};
+        for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(celdas[c]);
             // Each cell named by its column, "Hora: 7:57", so that moving
             // along a row reads each part once.
@@ -1033,7 +1035,9 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     std::vector<Suceso> sol = r.sol;
     if (r.existe) {
         sol.push_back({QStringLiteral("Horas de luz"),
-                       r.horasDeLuz.isEmpty() ? QStringLiteral("—") : r.horasDeLuz, r.cambioDeLuz});
+                       r.horasDeLuz.isEmpty() ? QStringLiteral("—") : r.horasDeLuz,
+                       r.cambioDeLuz,
+                       {}});
         sol.insert(sol.end(), r.luzEspecial.begin(), r.luzEspecial.end());
     }
     LlenaSucesos(tablaSol_, sol);

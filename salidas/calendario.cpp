@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "astro/eventos.h"
+#include "dias/cielo.h"
+#include "escritura.h"
 #include "lugares/zonas.h"
 #include "salidas/peticion.h"
 
@@ -21,6 +23,9 @@ struct Suceso {
     Instante instante;  // when, and the offset in force then
     const char* clave;  // the event's part of the UID ("orto", "nautico-fin")
     QString resumen;    // SUMMARY
+    // Where the Sun or the Moon rises or sets, degrees from true north
+    // through east; none for the other events.
+    std::optional<double> azimut;
 };
 
 // Text of an iCalendar TEXT value: backslash, semicolon, comma and line
@@ -118,11 +123,16 @@ std::vector<Suceso> Sucesos(const Peticion& p, const DiaCalculado& d) {
         // EventosDia and instantes are indexed from the Moon, class 1.
         const auto i = static_cast<std::size_t>(static_cast<int>(c.clase) - 1);
         const ModuloVespalba::EventoClase& e = d.eventos[c.clase];
+        const bool conDireccion = c.clase == ClaseEvento::Sol || c.clase == ClaseEvento::Luna;
+        const Dias::Astro astro =
+            c.clase == ClaseEvento::Sol ? Dias::Astro::Sol : Dias::Astro::Luna;
         if (c.orto && e.hayOrto) {
-            sucesos.push_back({d.instantes[i][0], c.claveOrto, QString::fromUtf8(c.orto)});
+            sucesos.push_back({d.instantes[i][0], c.claveOrto, QString::fromUtf8(c.orto),
+                               conDireccion ? d.Azimut(astro, true) : std::nullopt});
         }
         if (c.ocaso && e.hayOcaso) {
-            sucesos.push_back({d.instantes[i][1], c.claveOcaso, QString::fromUtf8(c.ocaso)});
+            sucesos.push_back({d.instantes[i][1], c.claveOcaso, QString::fromUtf8(c.ocaso),
+                               conDireccion ? d.Azimut(astro, false) : std::nullopt});
         }
     }
     // The golden and blue hours, each as its beginning and its end (the
@@ -155,7 +165,8 @@ std::vector<Suceso> Sucesos(const Peticion& p, const DiaCalculado& d) {
         for (const Limite& l : limites) {
             if (!(p.eventos & l.bit)) continue;
             if (const std::optional<Dias::MomentoLuz> m = d.luzEspecial->Limite(l.limite)) {
-                sucesos.push_back({m->instante, l.clave, QString::fromUtf8(l.resumen)});
+                sucesos.push_back(
+                    {m->instante, l.clave, QString::fromUtf8(l.resumen), std::nullopt});
             }
         }
     }
@@ -165,13 +176,15 @@ std::vector<Suceso> Sucesos(const Peticion& p, const DiaCalculado& d) {
                            // The Sun's altitude with a decimal comma, as in Spanish.
                            QStringLiteral("Mediodía solar, el Sol a %1°")
                                .arg(QString::number(a.alturaMediodia, 'f', 1)
-                                        .replace(QLatin1Char('.'), QLatin1Char(',')))});
+                                        .replace(QLatin1Char('.'), QLatin1Char(','))),
+                           std::nullopt});
     }
     if ((p.eventos & EventoFases) && a.fase) {
         sucesos.push_back({a.fase->instante, "fase",
                            QStringLiteral("%1 %2 %")
                                .arg(TextoFase(a.fase->fase))
-                               .arg(Porcentaje(a.fase->fraccion))});
+                               .arg(Porcentaje(a.fase->fraccion)),
+                           std::nullopt});
     }
     std::stable_sort(sucesos.begin(), sucesos.end(), [](const Suceso& x, const Suceso& y) {
         return x.instante.segundos < y.instante.segundos;
@@ -190,6 +203,16 @@ QByteArray Cabecera(const Peticion& p) {
     AgregaLinea(salida, QStringLiteral("X-WR-CALNAME:") +
                             TextoIcs(QStringLiteral("Vespalba: ") + NombreLugar(p)));
     return salida;
+}
+
+// "Dirección: 119° ESE (azimut 118,6°). ", or nothing without an azimuth;
+// the whole degrees and the point are those of the azimuth as written.
+QString Direccion(const std::optional<double>& azimut) {
+    if (!azimut) return {};
+    const double escrito = AzimutDecimal(*azimut);
+    return QStringLiteral("Dirección: %1 (azimut %2°). ")
+        .arg(Dias::TextoDireccion(escrito),
+             QString::number(escrito, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 QByteArray Sucesos(const Peticion& p, const std::vector<DiaCalculado>& dias) {
@@ -219,9 +242,9 @@ QByteArray Sucesos(const Peticion& p, const std::vector<DiaCalculado>& dias) {
             // own zone rather than the place's.
             AgregaLinea(salida,
                         QStringLiteral("DESCRIPTION:") +
-                            TextoIcs(QStringLiteral("Hora local: %1%2. %3. %4")
+                            TextoIcs(QStringLiteral("Hora local: %1%2. %3%4. %5")
                                          .arg(InstanteIso(s.instante.segundos, s.instante.desfase),
-                                              zona, NombreLugar(p), metodo)));
+                                              zona, Direccion(s.azimut), NombreLugar(p), metodo)));
             AgregaLinea(salida, ubicacion);
             AgregaLinea(salida, geo);
             AgregaLinea(salida, QByteArrayLiteral("TRANSP:TRANSPARENT"));

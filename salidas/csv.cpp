@@ -95,6 +95,14 @@ QByteArrayList TitulosCsv() {
         const QByteArray n(nombre);
         titulos << n << n + "_desfase" << n + "_instante";
     }
+    // Where the Sun and the Moon rise and set, degrees from true north
+    // through east, and the second moonrise's and moonset's.
+    titulos << "sol_orto_azimut"
+            << "sol_ocaso_azimut"
+            << "luna_orto_azimut"
+            << "luna_ocaso_azimut"
+            << "luna_orto_2_azimut"
+            << "luna_ocaso_2_azimut";
 
     return titulos;
 }
@@ -240,6 +248,19 @@ QByteArray FilasCsv(const Peticion& peticion, const std::vector<DiaCalculado>& d
             } else {
                 salida += ",,";
             }
+        }
+        for (const Dias::Astro astro : {Dias::Astro::Sol, Dias::Astro::Luna}) {
+            for (const bool orto : {true, false}) {
+                salida += ',';
+                if (const std::optional<double> a = d.Azimut(astro, orto)) {
+                    salida.Decimal(AzimutDecimal(*a));
+                }
+            }
+        }
+        for (const bool orto : {true, false}) {
+            salida += ',';
+            if (const Dias::SucesoLuna* o = d.OtroLuna(orto))
+                salida.Decimal(AzimutDecimal(o->azimut));
         }
         salida += "\r\n";
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -21,6 +22,13 @@ namespace Vespalba::Salidas {
 
 // Decimal's text of x in `texto`; returns its length.
 std::size_t TextoDecimal(double x, char (&texto)[32]);
+
+// An azimuth as the outputs write it: degrees to one decimal, [0, 360)
+// (359.96 is 0).
+inline double AzimutDecimal(double grados) {
+    const double a = std::round(grados * 10.0) / 10.0;
+    return a >= 360.0 ? a - 360.0 : a;
+}
 
 // Bytes appended to a QByteArray through a pointer: each piece is a
 // capacity check and a copy, both inline, where the array's own appends

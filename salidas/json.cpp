@@ -206,6 +206,20 @@ QByteArray EscribeJson(const Peticion& peticion, const std::vector<DiaCalculado>
             instante(e.hayOrto, orto);
             json.Miembro("ocaso_instante");
             instante(e.hayOcaso, ocaso);
+            // Where the Sun and the Moon rise and set: degrees from true
+            // north through east, one decimal; null without the event.
+            if (c == ClaseEvento::Sol || c == ClaseEvento::Luna) {
+                const Dias::Astro astro =
+                    c == ClaseEvento::Sol ? Dias::Astro::Sol : Dias::Astro::Luna;
+                const auto azimut = [&](bool orto) {
+                    const std::optional<double> a = d.Azimut(astro, orto);
+                    a ? json.Numero(AzimutDecimal(*a)) : json.Nulo();
+                };
+                json.Miembro("orto_azimut");
+                azimut(true);
+                json.Miembro("ocaso_azimut");
+                azimut(false);
+            }
             json.CierraObjeto();
         }
         json.CierraObjeto();
@@ -327,6 +341,8 @@ QByteArray EscribeJson(const Peticion& peticion, const std::vector<DiaCalculado>
             salida += desfases.Horas(o->instante.desfase);
             json.Miembro("instante");
             instante(o->instante);
+            json.Miembro("azimut");
+            json.Numero(AzimutDecimal(o->azimut));
             json.CierraObjeto();
         }
         json.CierraObjeto();

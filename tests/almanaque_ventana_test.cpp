@@ -41,6 +41,8 @@
 #include "almanaque/preferencias.h"
 #include "almanaque/ventana.h"
 #include "almanaque_comun.h"
+#include "dias/cielo.h"
+#include "dias/dias.h"
 #include "dias/proximo.h"
 
 namespace {
@@ -451,7 +453,9 @@ TEST_F(VentanaAlmanaqueTest, SegundoOrtoDeLaLunaEnElDiaYElMes) {
     EXPECT_LE(std::abs(minutos(horas.value(2)) - (23 * 60 + 38)), 2)
         << horas.value(2).toStdString();
     // A screen reader's name of the row, and of its first cell.
-    EXPECT_EQ(luna->verticalHeaderItem(2)->text(), "Segundo orto de la Luna: " + horas.value(2));
+    EXPECT_TRUE(luna->verticalHeaderItem(2)->text().startsWith(
+        "Segundo orto de la Luna: " + horas.value(2) + ", hacia "))
+        << luna->verticalHeaderItem(2)->text().toStdString();
     EXPECT_EQ(luna->item(2, 0)->data(Qt::AccessibleTextRole).toString(),
               "Suceso: Segundo orto de la Luna");
 
@@ -710,6 +714,64 @@ TEST_F(VentanaAlmanaqueTest, TabLlegaACadaControlConSuNombre) {
     }
     QTest::keyClick(ventana_.get(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_TRUE(recorre().contains(QStringLiteral("tablaMes")));
+}
+
+// Where the Sun and the Moon rise and set, in the day tables' column
+// "Dirección": the day model's azimuth and compass point on the rise and
+// set rows only, and in the row's name a screen reader reads. Valparaíso at
+// the June solstice: the Sun rises in the ENE and sets in the WNW.
+TEST_F(VentanaAlmanaqueTest, DireccionDeOrtosYOcasos) {
+    Sitio valpo;
+    valpo.latitud = -33.0458;
+    valpo.longitud = -71.6197;
+    valpo.zona = QStringLiteral("America/Santiago");
+    ventana_->EligeSitio(valpo);
+    ventana_->EligeFecha(QDate(2026, 6, 21));
+    Vespalba::Dias::Consulta c;
+    c.latitud = valpo.latitud;
+    c.longitud = -valpo.longitud;  // WEST positive
+    c.zonaHoraria = valpo.zona;
+    c.desde = c.hasta = std::chrono::sys_days{std::chrono::year(2026) / 6 / 21};
+    const Vespalba::Dias::DiaCalculado d = Vespalba::Dias::CalculaDia(c, c.desde);
+    using Vespalba::Dias::Astro;
+    const struct {
+        const char* tabla;
+        const char* suceso;
+        Astro astro;
+        bool orto;
+        const char* punto;
+    } casos[] = {
+        {"tablaSol", "Orto", Astro::Sol, true, "ENE"},
+        {"tablaSol", "Ocaso", Astro::Sol, false, "WNW"},
+        {"tablaLuna", "Orto de la Luna", Astro::Luna, true, nullptr},
+        {"tablaLuna", "Ocaso de la Luna", Astro::Luna, false, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.suceso);
+        QTableWidget* t = Hijo<QTableWidget>(caso.tabla);
+        ASSERT_EQ(t->columnCount(), 4);
+        EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Dirección");
+        const std::optional<double> azimut = d.Azimut(caso.astro, caso.orto);
+        ASSERT_TRUE(azimut);
+        const QString esperada = Vespalba::Dias::TextoDireccion(*azimut);
+        int fila = -1;
+        for (int i = 0; i < t->rowCount(); ++i) {
+            if (t->item(i, 0)->text() == caso.suceso) fila = i;
+        }
+        ASSERT_GE(fila, 0);
+        EXPECT_EQ(t->item(fila, 2)->text(), esperada);
+        if (caso.punto) {
+            EXPECT_TRUE(esperada.endsWith(QLatin1String(caso.punto))) << esperada.toStdString();
+        }
+        EXPECT_TRUE(t->verticalHeaderItem(fila)->text().contains(", hacia " + esperada));
+    }
+    // The twilights, noon and the other rows have no direction.
+    QTableWidget* sol = Sol();
+    int conDireccion = 0;
+    for (int i = 0; i < sol->rowCount(); ++i) {
+        if (!sol->item(i, 2)->text().isEmpty()) ++conDireccion;
+    }
+    EXPECT_EQ(conDireccion, 2);
 }
 
 // A screen reader reads each row of the day's tables once: the row by its

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "dias/cielo.h"
+#include "dias/dias.h"
 #include "dias/proximo.h"
 #include "dias_trabajados.h"
 #include "lugares/lectura.h"
@@ -614,9 +616,15 @@ TEST(Programa, JsonUnaLineaPorDiaConSusMiembrosEnOrden) {
         EXPECT_NEAR(luna["fraccion"].toDouble(), QList<double>({0.04, 0.09, 0.16})[i], 0.01);
         for (int c = 0; c < Vespalba::ModuloVespalba::NumClases; ++c) {
             const QJsonObject clase = o["clases"][NombreClase(c)].toObject();
-            EXPECT_EQ(clase.keys(),
-                      (QStringList{"estado", "ocaso", "ocaso_desfase", "ocaso_instante", "orto",
-                                   "orto_desfase", "orto_instante"}));
+            QStringList claves{"estado", "ocaso",        "ocaso_desfase", "ocaso_instante",
+                               "orto",   "orto_desfase", "orto_instante"};
+            // The Sun and the Moon also say where they rise and set.
+            if (NombreClase(c) == QLatin1String("sol") || NombreClase(c) == QLatin1String("luna")) {
+                claves << "ocaso_azimut"
+                       << "orto_azimut";
+                claves.sort();
+            }
+            EXPECT_EQ(clase.keys(), claves);
             // Each instant is the date's 0 h at -4 plus the decimal hour,
             // truncated to the second, written with its offset.
             for (const char* evento : {"orto", "ocaso"}) {
@@ -776,6 +784,10 @@ TEST(Programa, HorasDoradaYAzulAlFinalDeCsvYJson) {
     titulosNuevos +=
         ",luna_orto_2,luna_orto_2_desfase,luna_orto_2_instante,luna_ocaso_2,luna_ocaso_2_"
         "desfase,luna_ocaso_2_instante";
+    // And last, where the Sun and the Moon rise and set.
+    titulosNuevos +=
+        ",sol_orto_azimut,sol_ocaso_azimut,luna_orto_azimut,luna_ocaso_azimut,luna_orto_2_"
+        "azimut,luna_ocaso_2_azimut";
     const struct {
         QStringList lugar;
         const char* zona;
@@ -810,7 +822,7 @@ TEST(Programa, HorasDoradaYAzulAlFinalDeCsvYJson) {
         for (int d = 0; d < c.dias; ++d) {
             const QStringList& fila = filas[d + 1];
             const QJsonObject& o = objetos[d];
-            ASSERT_EQ(fila.size(), primera + 18 + 6);
+            ASSERT_EQ(fila.size(), primera + 18 + 6 + 6);
             // The members after "luna", in order.
             const QStringList claves = o.keys();
             const QDate fecha = QDate::fromString(o["fecha"].toString(), Qt::ISODate);
@@ -893,10 +905,12 @@ TEST(Programa, SegundoOrtoDeLaLunaAlFinalDeCsvYJson) {
     const QStringList& titulos = filas[0];
     const QStringList ultimos = {"luna_orto_2",  "luna_orto_2_desfase",  "luna_orto_2_instante",
                                  "luna_ocaso_2", "luna_ocaso_2_desfase", "luna_ocaso_2_instante"};
-    ASSERT_GT(titulos.size(), ultimos.size());
-    EXPECT_EQ(titulos.mid(titulos.size() - ultimos.size()), ultimos);
-    EXPECT_EQ(titulos[titulos.size() - ultimos.size() - 1], "fin_azul_tarde_instante");
-    const qsizetype primera = titulos.size() - ultimos.size();
+    const qsizetype primera = titulos.indexOf("luna_orto_2");
+    ASSERT_GT(primera, 0);
+    EXPECT_EQ(titulos.mid(primera, ultimos.size()), ultimos);
+    EXPECT_EQ(titulos[primera - 1], "fin_azul_tarde_instante");
+    const qsizetype orto2Azimut = titulos.indexOf("luna_orto_2_azimut");
+    ASSERT_GT(orto2Azimut, primera);
     const qsizetype lunaOrto = titulos.indexOf("luna_orto_instante");
     const qsizetype lunaOcaso = titulos.indexOf("luna_ocaso_instante");
     ASSERT_GT(lunaOrto, 0);
@@ -914,12 +928,14 @@ TEST(Programa, SegundoOrtoDeLaLunaAlFinalDeCsvYJson) {
         EXPECT_GT(orto2, linea.indexOf("\"fin_azul_tarde\":"));
         EXPECT_GT(ocaso2, orto2);
         EXPECT_TRUE(linea.endsWith(",\"luna_ocaso_2\":null}")) << linea.toStdString();
+        EXPECT_TRUE(fila[orto2Azimut + 1].isEmpty());
         // No second moonset on any of the three days.
         for (int k = 3; k < 6; ++k) EXPECT_TRUE(fila[primera + k].isEmpty()) << k;
         EXPECT_TRUE(o["luna_ocaso_2"].isNull());
         if (d != 1) {
             for (int k = 0; k < 3; ++k) EXPECT_TRUE(fila[primera + k].isEmpty()) << k;
             EXPECT_TRUE(o["luna_orto_2"].isNull());
+            EXPECT_TRUE(fila[orto2Azimut].isEmpty());
             continue;
         }
         // The first rise and the set as before: 0:23 and 18:48.
@@ -940,6 +956,15 @@ TEST(Programa, SegundoOrtoDeLaLunaAlFinalDeCsvYJson) {
         EXPECT_EQ(m["hora"].toDouble(), hora.toDouble());
         EXPECT_EQ(m["desfase"].toDouble(), 2.0);
         EXPECT_EQ(m["instante"].toString(), instante);
+        // Where it rises the second time: the Moon's azimuth at that
+        // instant, one decimal, in both.
+        Vespalba::Dias::Consulta tromso;
+        tromso.latitud = 69.65;
+        tromso.longitud = -18.96;  // WEST positive
+        const double azimut =
+            Vespalba::Dias::MuestraEn(tromso, t.toSecsSinceEpoch(), 0).luna.azimut;
+        EXPECT_NEAR(fila[orto2Azimut].toDouble(), azimut, 0.06);
+        EXPECT_EQ(m["azimut"].toDouble(), fila[orto2Azimut].toDouble());
     }
     // The text table: two Moon cells on the day, as always.
     const QStringList lineas =
@@ -948,6 +973,69 @@ TEST(Programa, SegundoOrtoDeLaLunaAlFinalDeCsvYJson) {
     EXPECT_TRUE(lineas[0].contains(QRegularExpression("Orto 0:23 +Ocaso 18:48 ")))
         << lineas[0].toStdString();
     EXPECT_FALSE(lineas[0].contains("23:38")) << lineas[0].toStdString();
+}
+
+// Where the Sun and the Moon rise and set: CSV's last columns and each JSON
+// class's orto_azimut and ocaso_azimut after its other members, the day
+// model's azimuth to one decimal, empty and null where there is no such
+// event (the midnight Sun at 70 N). Valparaíso, an ordinary day and the
+// 25-hour day the clock goes back.
+TEST(Programa, DireccionesDelSolYDeLaLunaEnCsvYJson) {
+    const QStringList casos[] = {
+        {"--lugar", "valparaiso", "--fecha", "2026-04-01"},
+        {"--lugar", "valparaiso", "--fecha", "2026-04-04"},
+        {"--lat", "70", "--lon", "20", "--tz", "Europe/Oslo", "--fecha", "2026-06-21"},
+    };
+    using Vespalba::Dias::Astro;
+    int sinEvento = 0;
+    for (const QStringList& lugar : casos) {
+        SCOPED_TRACE(lugar.join(' ').toStdString());
+        const Ejecucion csv = Ejecuta(lugar + QStringList{"--formato", "csv"});
+        const Ejecucion json = Ejecuta(lugar + QStringList{"--formato", "json"});
+        ASSERT_EQ(csv.estado, 0) << csv.errores.toStdString();
+        ASSERT_EQ(json.estado, 0) << json.errores.toStdString();
+        const QList<QStringList> filas = RegistrosCsv(csv.salida);
+        const QList<QJsonObject> objetos = LineasJson(json.salida);
+        ASSERT_EQ(filas.size(), 2);
+        ASSERT_EQ(objetos.size(), 1);
+        const Orden orden = LeeOrden(QStringList{"t"} + lugar, {});
+        ASSERT_EQ(orden.accion, Accion::Calcular);
+        const Vespalba::Dias::DiaCalculado d =
+            Vespalba::Dias::CalculaDia(orden.peticion, orden.peticion.desde);
+        const QByteArray linea = json.salida.split('\n')[0];
+        for (const Astro astro : {Astro::Sol, Astro::Luna}) {
+            const QString clase = astro == Astro::Sol ? "sol" : "luna";
+            const QJsonObject o = objetos[0]["clases"][clase].toObject();
+            // After the class's instants: its last two members.
+            const qsizetype desde = linea.indexOf("\"" + clase.toUtf8() + "\":{");
+            const qsizetype hasta = linea.indexOf('}', desde);
+            const QByteArray miembros = linea.mid(desde, hasta - desde);
+            EXPECT_GT(miembros.indexOf("\"orto_azimut\":"),
+                      miembros.indexOf("\"ocaso_instante\":"));
+            EXPECT_GT(miembros.indexOf("\"ocaso_azimut\":"), miembros.indexOf("\"orto_azimut\":"));
+            for (const bool orto : {true, false}) {
+                const QString nombre = clase + (orto ? "_orto_azimut" : "_ocaso_azimut");
+                SCOPED_TRACE(nombre.toStdString());
+                const qsizetype columna = filas[0].indexOf(nombre);
+                ASSERT_GT(columna, 0);
+                const QString celda = filas[1][columna];
+                const QJsonValue v = o[orto ? "orto_azimut" : "ocaso_azimut"];
+                const std::optional<double> a = d.Azimut(astro, orto);
+                if (!a) {
+                    EXPECT_TRUE(celda.isEmpty());
+                    EXPECT_TRUE(v.isNull());
+                    ++sinEvento;
+                    continue;
+                }
+                // One decimal at most, the same number in both.
+                EXPECT_TRUE(QRegularExpression("^[0-9]{1,3}(\\.[0-9])?$").match(celda).hasMatch())
+                    << celda.toStdString();
+                EXPECT_NEAR(celda.toDouble(), *a, 0.05 + 1e-9);
+                EXPECT_EQ(v.toDouble(), celda.toDouble());
+            }
+        }
+    }
+    EXPECT_EQ(sinEvento, 2) << "the midnight Sun neither rises nor sets";
 }
 
 TEST(Programa, TextoAlineadoConCabeceraYMarcas) {

@@ -7,8 +7,11 @@ SOURCE_DATE_EPOCH, and the file is CRLF-ended and folded as RFC 5545 asks.
 
 Usage: calendario_test.py PATH_TO_VESPALBA_TABLA
 """
+import csv
 import datetime
+import io
 import json
+import math
 import os
 import subprocess
 import sys
@@ -153,6 +156,58 @@ class Calendario(unittest.TestCase):
                                  "dorada,azul"))
         self.assertEqual(len(dia), 8)
         self.assertEqual(len({str(e["UID"]) for e in dia}), 8)
+
+    def test_direccion_de_ortos_y_ocasos_como_en_csv_y_json(self):
+        # Where the Sun and the Moon rise and set: the calendar's description
+        # gives the direction and the azimuth of the JSON class (one
+        # decimal, with a decimal comma), and the CSV read by Python's csv
+        # module has the same numbers in its columns; the twilights and the
+        # other events carry no direction. A week at Valparaíso across the
+        # clock going back, and 70 N under the midnight Sun (no sunrise).
+        casos = [
+            ["--lugar", "valparaiso", "--desde", "2026-04-01", "--hasta", "2026-04-07"],
+            ["--lat", "70", "--lon", "20", "--tz", "Europe/Oslo", "--desde", "2026-06-18",
+             "--hasta", "2026-06-24"],
+        ]
+        puntos = ["N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                  "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"]
+        for lugar in casos:
+            r = corre(*lugar, "--formato", "json")
+            self.assertEqual(r.returncode, 0)
+            dias = [json.loads(linea) for linea in r.stdout.decode().splitlines()]
+            r = corre(*lugar, "--formato", "csv")
+            self.assertEqual(r.returncode, 0)
+            filas = list(csv.DictReader(io.StringIO(r.stdout.decode(), newline="")))
+            self.assertEqual(len(filas), len(dias))
+            esperados = {}
+            for dia, fila in zip(dias, filas):
+                for clase in ("sol", "luna"):
+                    for evento in ("orto", "ocaso"):
+                        azimut = dia["clases"][clase][evento + "_azimut"]
+                        celda = fila[f"{clase}_{evento}_azimut"]
+                        if azimut is None:
+                            self.assertEqual(celda, "")
+                            continue
+                        self.assertEqual(float(celda), azimut)
+                        self.assertEqual(round(azimut, 1), azimut)
+                        self.assertTrue(0 <= azimut < 360)
+                        instante = instante_iso(dia["clases"][clase][evento + "_instante"])
+                        esperados[(RESUMENES[(clase, evento)], instante)] = azimut
+            hallados = 0
+            for e in eventos(calendario(*lugar, "--eventos", "orto,ocaso,civil,luna")):
+                clave = (str(e["SUMMARY"]), e.decoded("DTSTART"))
+                descripcion = str(e["DESCRIPTION"])
+                if clave not in esperados:
+                    self.assertNotIn("Dirección", descripcion)
+                    continue
+                azimut = esperados[clave]
+                # Halves rounded up, as the azimut's text is read.
+                punto = puntos[math.floor(azimut / 22.5 + 0.5) % 16]
+                self.assertIn(f"Dirección: {math.floor(azimut + 0.5) % 360}° {punto} (azimut "
+                              + f"{azimut:.1f}".replace(".", ",") + "°).", descripcion)
+                hallados += 1
+            self.assertEqual(hallados, len(esperados))
+            self.assertGreater(hallados, 6)
 
     def test_sucesos_por_omision_y_uid_estable(self):
         # Default: sunrise, sunset and the principal phases.
