@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "lugares/nomenclator.h"
 #include "lugares/poblados.h"
 #include "tabla/lugares.h"
@@ -107,6 +109,34 @@ void Parecidos(benchmark::State& state, const char* nombre) {
 }
 BENCHMARK_CAPTURE(Parecidos, otro_pais, "Concepcion, Peru")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Parecidos, nada, "Xqzwv")->Unit(benchmark::kMicrosecond);
+
+// The nearest town of a point: random points over the inhabited latitudes
+// (most of them at sea, so the whole 50 km reach is searched), the index
+// built before timing.
+void Cercano(benchmark::State& state) {
+    std::mt19937 azar(7);
+    std::uniform_real_distribution<double> lat(-60.0, 70.0), lon(-180.0, 180.0);
+    Mundo().Cercano(0.0, 0.0, Vespalba::KmCercania);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Mundo().Cercano(lat(azar), lon(azar), Vespalba::KmCercania));
+    }
+}
+BENCHMARK(Cercano)->Unit(benchmark::kMicrosecond);
+
+// The first nearest-town lookup of a process: the index of every town's
+// position built from the gazetteer already open (a new gazetteer each
+// time, opened before timing).
+void CercanoPrimero(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto n = Vespalba::Nomenclator::AbreConCache(
+            Vespalba::BibliotecaGeonames, Vespalba::CatalogoGeonames, nullptr,
+            Vespalba::ArchivoPoblados::RutaDelPrograma(), QString());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(n->Cercano(-36.8, -73.0, Vespalba::KmCercania));
+    }
+}
+BENCHMARK(CercanoPrimero)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --buscar's search: a short text that many names contain.
 void BuscaTexto(benchmark::State& state) {

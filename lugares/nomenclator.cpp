@@ -10,9 +10,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,6 +221,55 @@ struct Nomenclator::Datos {
     QString aviso;  // why the file's places are missing; empty when they are there
 
     bool Repetido(int j) const { return geo.TieneId(poblados->Id(j)); }
+
+    // Every town's position on a grid of cells of CeldaGrados, for Cercano:
+    // built on first use. The records in cell order (south to north, then
+    // west to east), their positions, and where each cell's run starts.
+    static constexpr double CeldaGrados = 0.5;
+    static constexpr int FilasRejilla = 360;     // 180 / CeldaGrados
+    static constexpr int ColumnasRejilla = 720;  // 360 / CeldaGrados
+    struct PuntoRejilla {
+        int registro;
+        float latitud, longitud;  // degrees, longitude EAST positive
+    };
+    mutable std::once_flag hayRejilla;
+    mutable std::vector<std::uint32_t> inicioCelda;
+    mutable std::vector<PuntoRejilla> puntosRejilla;
+    static int Fila(double latitud) {
+        return std::clamp(int(std::floor((latitud + 90.0) / CeldaGrados)), 0, FilasRejilla - 1);
+    }
+    static int Columna(double longitud) {
+        const int c = int(std::floor((longitud + 180.0) / CeldaGrados));
+        return ((c % ColumnasRejilla) + ColumnasRejilla) % ColumnasRejilla;
+    }
+    void ConstruyeRejilla() const {
+        std::vector<std::pair<std::uint32_t, PuntoRejilla>> puntos;
+        puntos.reserve(std::size_t(NumPoblados()));
+        const auto agrega = [&](int registro, double latitud, double longitud) {
+            if (!std::isfinite(latitud) || !std::isfinite(longitud)) return;
+            const std::uint32_t celda =
+                std::uint32_t(Fila(latitud) * ColumnasRejilla + Columna(longitud));
+            puntos.push_back({celda, {registro, float(latitud), float(longitud)}});
+        };
+        for (int g = 0; g < numGeo; ++g) {
+            const ImagenGeonames::Ficha f = geo.Ciudad(g);
+            agrega(g, f.latitud, f.longitud);
+        }
+        if (poblados) {
+            for (int j = 0; j < poblados->NumPoblados(); ++j) {
+                if (Repetido(j)) continue;
+                const ArchivoPoblados::Registro r = poblados->Poblado(j);
+                agrega(numGeo + j, r.latitud, r.longitud);
+            }
+        }
+        // A counting sort by cell.
+        inicioCelda.assign(std::size_t(FilasRejilla * ColumnasRejilla + 1), 0);
+        for (const auto& p : puntos) ++inicioCelda[p.first + 1];
+        for (std::size_t c = 1; c < inicioCelda.size(); ++c) inicioCelda[c] += inicioCelda[c - 1];
+        puntosRejilla.resize(puntos.size());
+        std::vector<std::uint32_t> siguiente(inicioCelda.begin(), inicioCelda.end() - 1);
+        for (const auto& p : puntos) puntosRejilla[siguiente[p.first]++] = p.second;
+    }
     int NumRepetidos() const {
         std::call_once(hayRepetidos, [this] {
             // Both lists in increasing order of id, walked together.
@@ -613,6 +664,95 @@ void Nomenclator::Prepara() const {
     if (d_->poblados) {
         d_->PobladoDe(d_->numGeo);
     }
+}
+
+std::optional<Cercania> Nomenclator::Cercano(double latitud, double longitud,
+                                             double radioKm) const {
+    if (!std::isfinite(latitud) || !std::isfinite(longitud) || !std::isfinite(radioKm) ||
+        radioKm <= 0.0 || std::fabs(latitud) > 90.0) {
+        return std::nullopt;
+    }
+    std::call_once(d_->hayRejilla, [this] { d_->ConstruyeRejilla(); });
+    constexpr double RadioTierraKm = 6371.0088;  // the mean radius (IUGG)
+    constexpr double Grado = std::numbers::pi / 180.0;
+    const double radio = std::min(radioKm, 1000.0);
+    const double margenLat = radio / RadioTierraKm / Grado;  // degrees of latitude
+    const double fi = latitud * Grado, lambda = longitud * Grado;
+    const double cosFi = std::cos(fi), senFi = std::sin(fi);
+    int mejor = -1;
+    double mejorAngulo = radio / RadioTierraKm;  // radians: farther is out
+    unsigned mejoresHabitantes = 0;
+    double mejorLat = 0.0, mejorLon = 0.0;
+    const int fila0 = Datos::Fila(latitud - margenLat), fila1 = Datos::Fila(latitud + margenLat);
+    for (int fila = fila0; fila <= fila1; ++fila) {
+        // The cells of the row that lie within reach: the row's latitude
+        // nearest a pole sets how wide the reach is in longitude.
+        const double sur = -90.0 + fila * Datos::CeldaGrados;
+        const double polar = std::max(std::fabs(sur), std::fabs(sur + Datos::CeldaGrados));
+        const double cosPolar = std::cos(std::min(polar, 90.0) * Grado);
+        int col0 = 0, cols = Datos::ColumnasRejilla;
+        if (cosPolar > 1e-6) {
+            const double margenLon = margenLat / cosPolar;
+            if (margenLon < 179.0) {
+                col0 = int(std::floor((longitud - margenLon + 180.0) / Datos::CeldaGrados));
+                const int col1 =
+                    int(std::floor((longitud + margenLon + 180.0) / Datos::CeldaGrados));
+                cols = std::min(col1 - col0 + 1, Datos::ColumnasRejilla);
+            }
+        }
+        for (int k = 0; k < cols; ++k) {
+            const int col = (((col0 + k) % Datos::ColumnasRejilla) + Datos::ColumnasRejilla) %
+                            Datos::ColumnasRejilla;
+            const std::size_t celda = std::size_t(fila * Datos::ColumnasRejilla + col);
+            for (std::uint32_t e = d_->inicioCelda[celda]; e < d_->inicioCelda[celda + 1]; ++e) {
+                const Datos::PuntoRejilla& p = d_->puntosRejilla[e];
+                const double fi2 = double(p.latitud) * Grado;
+                const double dFi = fi2 - fi, dLambda = double(p.longitud) * Grado - lambda;
+                // The haversine formula: well conditioned at small distances.
+                const double h = std::sin(dFi / 2) * std::sin(dFi / 2) + cosFi * std::cos(fi2) *
+                                                                             std::sin(dLambda / 2) *
+                                                                             std::sin(dLambda / 2);
+                const double angulo = 2.0 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+                // Namesakes on the same spot: the most populous.
+                const bool empate = mejor >= 0 && std::fabs(angulo - mejorAngulo) < 1e-12;
+                if (angulo < mejorAngulo - 1e-12 || (mejor < 0 && angulo <= mejorAngulo) ||
+                    (empate && d_->Habitantes(p.registro) > mejoresHabitantes)) {
+                    mejor = p.registro;
+                    mejorAngulo = angulo;
+                    mejoresHabitantes = d_->Habitantes(p.registro);
+                    mejorLat = fi2;
+                    mejorLon = double(p.longitud) * Grado;
+                }
+            }
+        }
+    }
+    if (mejor < 0) return std::nullopt;
+    Cercania c;
+    c.poblado = d_->PobladoDe(mejor);
+    c.km = mejorAngulo * RadioTierraKm;
+    // The initial bearing of the great circle from the town to the point.
+    const double dLambda = lambda - mejorLon;
+    const double rumbo =
+        std::atan2(std::sin(dLambda) * cosFi,
+                   std::cos(mejorLat) * senFi - std::sin(mejorLat) * cosFi * std::cos(dLambda)) /
+        Grado;
+    c.rumbo = std::fmod(rumbo + 360.0, 360.0);
+    return c;
+}
+
+QString TextoCercania(const Cercania& c) {
+    const QString pueblo = c.poblado.pais.isEmpty()
+                               ? c.poblado.nombre
+                               : c.poblado.nombre + QStringLiteral(", ") + c.poblado.pais;
+    if (c.km < 0.5) return QStringLiteral("en ") + pueblo;
+    const long km = std::max(1L, std::lround(c.km));
+    if (c.km < KmDelPueblo) return QStringLiteral("a %1 km de %2").arg(km).arg(pueblo);
+    static const char* const rumbos[8] = {"norte", "noreste",  "este",  "sureste",
+                                          "sur",   "suroeste", "oeste", "noroeste"};
+    const int r = int(std::lround(c.rumbo / 45.0)) % 8;
+    return QStringLiteral("a %1 km al %2 de %3")
+        .arg(km)
+        .arg(QLatin1StringView(rumbos[(r + 8) % 8]), pueblo);
 }
 
 QString Poblado::NombreCompleto() const {

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Vespalba {
@@ -44,6 +45,25 @@ struct Encontrados {
     int total = 0;                  // how many towns matched in all
     bool completos = false;         // the whole name matched (not a part of it)
 };
+
+// The town nearest to a point, and where the point lies from it.
+struct Cercania {
+    Poblado poblado;
+    double km = 0.0;     // great-circle distance from the town to the point, km
+    double rumbo = 0.0;  // bearing from the town to the point, degrees from north through east
+};
+
+// How far a point may lie from a town to be named after it, km: within
+// KmDelPueblo it is the town's own ("a 1 km de Hanga Roa, Chile"), up to
+// KmCercania near it ("a 12 km al noreste de Talca, Chile"); farther (at
+// sea) it keeps its bare coordinates.
+inline constexpr double KmDelPueblo = 2.0;
+inline constexpr double KmCercania = 50.0;
+
+// A point named by its nearest town: "en Hanga Roa, Chile" (under half a
+// kilometre), "a 1 km de Hanga Roa, Chile" (within KmDelPueblo), "a 12 km al
+// noreste de Talca, Chile" (the direction from the town, of eight).
+QString TextoCercania(const Cercania& c);
 
 // Where Debian puts the library and its Spanish catalogue.
 inline constexpr char BibliotecaGeonames[] = "libgeonames.so.0";
@@ -123,6 +143,13 @@ public:
     // of a word, then names a few letters away (one in four, at least one),
     // closest first and then most populous. At most `maximo`.
     std::vector<Poblado> Parecidos(const QString& texto, int maximo) const;
+
+    // The town nearest to the point (latitude north positive, longitude
+    // EAST positive, degrees), on a sphere of the Earth's mean radius; none
+    // when no town lies within `radioKm`. The first call builds an index of
+    // every town's position (thread-safe, some milliseconds, about 3 MB);
+    // later calls take microseconds.
+    std::optional<Cercania> Cercano(double latitud, double longitud, double radioKm) const;
 
 private:
     struct Datos;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -388,6 +389,113 @@ TEST(Pueblos, PorHabitantesEntreTodos) {
     for (std::size_t k = 0; k < 10; ++k) {
         EXPECT_EQ(busca.poblados[k].NombreCompleto(), e.poblados[k].NombreCompleto());
     }
+}
+
+// The nearest town of any point. 1,000 places of the places file drawn at
+// random (a fixed seed): each one's own coordinates give itself, or a town
+// at the same spot (libgeonames' own record of it, named in Spanish); a
+// few named towns; points at sea, none.
+TEST(Cercano, CadaPuebloEnSuSitio) {
+    QString problema;
+    const std::unique_ptr<ArchivoPoblados> archivo =
+        ArchivoPoblados::Abre(ArchivoPoblados::RutaDelPrograma(), &problema);
+    ASSERT_TRUE(archivo) << problema.toStdString();
+    std::mt19937 azar(20261212);
+    std::uniform_int_distribution<int> cual(0, archivo->NumPoblados() - 1);
+    int mismoNombre = 0;
+    for (int k = 0; k < 1000; ++k) {
+        const ArchivoPoblados::Registro r = archivo->Poblado(cual(azar));
+        const QString nombre = QString::fromUtf8(r.nombre.data(), qsizetype(r.nombre.size()));
+        SCOPED_TRACE(nombre.toStdString());
+        const std::optional<Cercania> c = Mundo().Cercano(r.latitud, r.longitud, KmCercania);
+        ASSERT_TRUE(c);
+        const bool mismo = NombreComparable(c->poblado.nombre) == NombreComparable(nombre) ||
+                           NombreComparable(c->poblado.nombreIngles) == NombreComparable(nombre);
+        // Itself, or another place on the very same spot; or, for a town
+        // libgeonames also has, libgeonames' record of it, whose position
+        // GeoNames has since moved by up to a few kilometres.
+        EXPECT_TRUE(c->km < 0.01 || (mismo && c->km < 5.0))
+            << c->poblado.NombreCompleto().toStdString() << ", " << c->km << " km";
+        if (mismo) ++mismoNombre;
+    }
+    EXPECT_GE(mismoNombre, 990);
+
+    const struct {
+        double latitud, longitud;  // EAST positive
+        const char* texto;         // none: at sea
+    } casos[] = {
+        {-27.15, -109.43, "a 1 km de Hanga Roa, Chile"},  // 27° 9' S, 109° 25.8' W
+        {-36.8270, -73.0503, "en Concepción, Chile"},
+        {-36.9500, -73.0503, "a 3 km al suroeste de Chiguayante, Chile"},
+        {-30.0, -100.0, nullptr},  // the South Pacific
+        {0.0, -140.0, nullptr},
+        {-60.0, 170.0, nullptr},
+        {89.99, 0.0, nullptr},  // the North Pole
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.latitud << ", " << c.longitud);
+        const std::optional<Cercania> cerca = Mundo().Cercano(c.latitud, c.longitud, KmCercania);
+        if (!c.texto) {
+            EXPECT_FALSE(cerca) << TextoCercania(*cerca).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(cerca);
+        EXPECT_EQ(TextoCercania(*cerca).toStdString(), c.texto);
+    }
+    // Nothing for what is not a point.
+    EXPECT_FALSE(Mundo().Cercano(std::nan(""), 0.0, KmCercania));
+    EXPECT_FALSE(Mundo().Cercano(0.0, 0.0, 0.0));
+    EXPECT_FALSE(Mundo().Cercano(91.0, 0.0, KmCercania));
+}
+
+// The nearest town across the antimeridian: from a point just east of
+// 180° in Fiji, a town of Vanua Levu just west of it (Labasa, 179.36 E,
+// 69 km away); the same point written 360° round gives the same.
+TEST(Cercano, AmbosLadosDelAntimeridiano) {
+    const std::optional<Cercania> c = Mundo().Cercano(-16.43, -179.99, 100.0);
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->poblado.longitud, 179.0) << c->poblado.NombreCompleto().toStdString();
+    EXPECT_LT(c->km, 100.0);
+    // The point lies east of the town, across the line.
+    EXPECT_NEAR(c->rumbo, 90.0, 25.0);
+    const std::optional<Cercania> vuelta = Mundo().Cercano(-16.43, 180.01, 100.0);
+    ASSERT_TRUE(vuelta);
+    EXPECT_EQ(vuelta->poblado.NombreCompleto(), c->poblado.NombreCompleto());
+    EXPECT_NEAR(vuelta->km, c->km, 1e-6);
+}
+
+// The texts of a distance, as a table.
+TEST(Cercano, Textos) {
+    Cercania c;
+    c.poblado.nombre = QStringLiteral("Talca");
+    c.poblado.pais = QStringLiteral("Chile");
+    const struct {
+        double km, rumbo;
+        const char* texto;
+    } casos[] = {
+        {0.0, 0.0, "en Talca, Chile"},
+        {0.49, 90.0, "en Talca, Chile"},
+        {0.5, 90.0, "a 1 km de Talca, Chile"},
+        {1.99, 200.0, "a 2 km de Talca, Chile"},
+        {2.0, 0.0, "a 2 km al norte de Talca, Chile"},
+        {12.4, 44.0, "a 12 km al noreste de Talca, Chile"},
+        {12.6, 112.4, "a 13 km al este de Talca, Chile"},
+        {30.0, 135.0, "a 30 km al sureste de Talca, Chile"},
+        {30.0, 200.0, "a 30 km al sur de Talca, Chile"},
+        {49.9, 247.0, "a 50 km al suroeste de Talca, Chile"},
+        {49.9, 270.0, "a 50 km al oeste de Talca, Chile"},
+        {20.0, 330.0, "a 20 km al noroeste de Talca, Chile"},
+        {20.0, 338.0, "a 20 km al norte de Talca, Chile"},
+        {20.0, 359.0, "a 20 km al norte de Talca, Chile"},
+    };
+    for (const auto& k : casos) {
+        c.km = k.km;
+        c.rumbo = k.rumbo;
+        EXPECT_EQ(TextoCercania(c).toStdString(), k.texto) << k.km << " km, " << k.rumbo;
+    }
+    c.poblado.pais.clear();
+    c.km = 0.0;
+    EXPECT_EQ(TextoCercania(c), QStringLiteral("en Talca"));
 }
 
 // A damaged or missing places file: libgeonames' towns alone, and a reason.
