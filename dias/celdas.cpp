@@ -223,6 +223,10 @@ QString CeldaLuna(std::string_view caption, const QString& texto) {
 
 Encabezado EncabezadoDe(const Consulta& consulta, const std::vector<DiaCalculado>& dias) {
     Encabezado e{NombreDelLugar(consulta), TextoCoordenadas(consulta), NombreDeZona(consulta), {}};
+    // Bare coordinates with the town they lie near.
+    if (e.lugar.isEmpty() && !consulta.cercania.isEmpty()) {
+        e.coordenadas += QStringLiteral(", ") + consulta.cercania;
+    }
     AnotaDesfases(dias, e.desfases);
     return e;
 }

@@ -26,6 +26,10 @@ struct Consulta {
     QString zonaDelLugar;
     // "Puerto Montt, Región de Los Lagos, Chile"; empty for coordinates.
     QString nombreCompleto;
+    // Bare coordinates named by their nearest town, "a 1 km de Hanga Roa,
+    // Chile" (lugares/nomenclator.h, TextoCercania); empty for a named place,
+    // at sea, or when nobody looked.
+    QString cercania;
     // How the zone was found when the request named none and its place
     // brought none ("según las coordenadas"; "zona náutica de la longitud,
     // en el mar"), for the text table's header; empty otherwise.

@@ -29,8 +29,9 @@ QString Alinea(const QString& s, qsizetype ancho, bool derecha) {
 QString Cabecera(const Peticion& p, const QStringList& usados) {
     const QString coordenadas = TextoCoordenadas(p);
     const QString nombre = NombreDelLugar(p);
-    const QString lugar =
-        nombre.isEmpty() ? coordenadas : nombre + QStringLiteral(" (") + coordenadas + ')';
+    const QString lugar = !nombre.isEmpty()      ? nombre + QStringLiteral(" (") + coordenadas + ')'
+                          : p.cercania.isEmpty() ? coordenadas
+                                                 : coordenadas + QStringLiteral(", ") + p.cercania;
     // How the zone was found, when the request did not name it.
     const QString origen =
         p.origenZona.isEmpty() ? QString() : QStringLiteral("\nZona hallada: ") + p.origenZona;

@@ -257,4 +257,14 @@ QString LeeNombreDeLugar(const QString& nombre, Peticion& p, QString& aviso) {
     return {};
 }
 
+void AnotaCercania(Peticion& p) {
+    if (!p.lugar.isEmpty() || !p.nombreCompleto.isEmpty()) return;
+    const Nomenclator* mundo = Nomenclator::Mundial();
+    if (mundo == nullptr) return;
+    // The request's longitude is WEST positive, the gazetteer's EAST.
+    if (const std::optional<Cercania> c = mundo->Cercano(p.latitud, -p.longitud, KmCercania)) {
+        p.cercania = TextoCercania(*c);
+    }
+}
+
 }  // namespace Vespalba::Tabla

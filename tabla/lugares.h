@@ -47,4 +47,10 @@ QString LeeNombreDeLugar(const QString& nombre, Peticion& p, QString& aviso);
 // there are none. Opens the gazetteer.
 QString PistaDeLugar(const QString& nombre);
 
+// Bare coordinates (no place named, none stored) named by their nearest
+// town within lugares' KmCercania, in p.cercania, for the headers of the
+// table, the pages and the charts; nothing when the gazetteer cannot be
+// opened or the point is far from every town.
+void AnotaCercania(Peticion& p);
+
 }  // namespace Vespalba::Tabla

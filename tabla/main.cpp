@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("vespalba-tabla"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VESPALBA_VERSION));
 
-    const Vespalba::Tabla::Orden orden = Vespalba::Tabla::LeeOrden(
+    Vespalba::Tabla::Orden orden = Vespalba::Tabla::LeeOrden(
         QCoreApplication::arguments(), QDateTime::currentSecsSinceEpoch(),
         qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH") ? qEnvironmentVariable("SOURCE_DATE_EPOCH")
                                                        : QString(),
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
         }
         case Vespalba::Tabla::Accion::Calcular: break;
     }
+    Vespalba::Tabla::AnotaCercania(orden.peticion);
     const Vespalba::Tabla::Peticion& peticion = orden.peticion;
     // Opened first (a named pipe waits here for its reader), so that a
     // terminal it leads to is known before anything is written.

@@ -879,7 +879,14 @@ TEST(Programa, CabeceraConUnaPrecisionPorLinea) {
         const Ejecucion e =
             Ejecuta({"--lat", c.lat, "--lon", c.lon, "--zona", "0", "--fecha", "2026-06-01"});
         ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
-        EXPECT_EQ(QString::fromUtf8(e.salida).section('\n', 0, 0).toStdString(), c.lugar);
+        // The coordinates, then the town nearest to them ("en Tromsø,
+        // Noruega", "a 48 km al noreste de Shambu, Etiopía").
+        const QString linea = QString::fromUtf8(e.salida).section('\n', 0, 0);
+        EXPECT_TRUE(linea.startsWith(QString::fromUtf8(c.lugar)) &&
+                    QRegularExpression("^(, (a|en) [^,]+, [^,]+)?$")
+                        .match(linea.mid(QString::fromUtf8(c.lugar).size()))
+                        .hasMatch())
+            << linea.toStdString();
     }
 }
 
@@ -1042,7 +1049,9 @@ TEST(Programa, TextoAlineadoConCabeceraYMarcas) {
     const Ejecucion e = Ejecuta(ejemplo);
     ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
     const QStringList lineas = QString::fromUtf8(e.salida).split('\n');
-    EXPECT_EQ(lineas.value(0), "Lugar: 33° 16' S, 71° 36' W");
+    // Bare coordinates, and the town nearest to them (the point lies at sea
+    // off the coast of San Antonio province).
+    EXPECT_EQ(lineas.value(0), "Lugar: 33° 16' S, 71° 36' W, a 21 km al norte de El Tabo, Chile");
     EXPECT_EQ(lineas.value(1), "Zona horaria: -4 h (hora local = hora universal - 4 h)");
     const QStringList filas = lineas.filter(QRegularExpression("^2003-07-0[123] "));
     ASSERT_EQ(filas.size(), 3);
@@ -1618,7 +1627,9 @@ bool AbreElArchivo(const QString& archivo, const QStringList& argumentos,
 }
 
 // Nor the file of the places of 1,000 people or more: a run at one of the
-// forty places or at coordinates never opens it; a village does.
+// forty places, or a present-moment mode at coordinates, never opens it; a
+// village does, and so does a table at coordinates, whose header names the
+// village they lie in.
 TEST(Programa, UnLugarDeLaTablaNoAbreLosPueblos) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -1630,9 +1641,15 @@ TEST(Programa, UnLugarDeLaTablaNoAbreLosPueblos) {
     EXPECT_FALSE(AbreElArchivo(copia, QStringList{"--lugar", "Valparaíso", "--zona", "-4"} + fecha,
                                entorno, e));
     EXPECT_EQ(e.estado, 0);
-    EXPECT_FALSE(AbreElArchivo(copia, QStringList{"--lat", "-27.15", "--lon", "-109.42"} + fecha,
+    EXPECT_FALSE(AbreElArchivo(copia, QStringList{"--lat", "-27.15", "--lon", "-109.42", "--ahora"},
                                entorno, e));
     EXPECT_EQ(e.estado, 0);
+    EXPECT_TRUE(AbreElArchivo(copia, QStringList{"--lat", "-27.15", "--lon", "-109.42"} + fecha,
+                              entorno, e));
+    EXPECT_EQ(e.estado, 0);
+    EXPECT_TRUE(QString::fromUtf8(e.salida).startsWith(
+        "Lugar: 27° 9.0' S, 109° 25.2' W, a 1 km de Hanga Roa, Chile\n"))
+        << e.salida.left(200).toStdString();
     EXPECT_TRUE(AbreElArchivo(copia, QStringList{"--lugar", "Hanga Roa"} + fecha, entorno, e));
     EXPECT_EQ(e.estado, 0) << e.errores.toStdString();
     EXPECT_TRUE(e.errores.isEmpty()) << e.errores.toStdString();
