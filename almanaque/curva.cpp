@@ -57,6 +57,7 @@ DatosCurvaDia CurvaDelDia(const Dias::Consulta& consulta, const Dias::DiaCalcula
                           const QTimeZone* zona) {
     DatosCurvaDia datos;
     datos.consulta = consulta;
+    datos.resumen = QStringLiteral("Sin datos del día");
     if (!d.existe) return datos;
     std::optional<QTimeZone> propia;
     if (!consulta.zonaHoraria.isEmpty() && !zona) {

@@ -36,7 +36,7 @@ struct DatosCurvaDia {
     std::vector<std::pair<qint64, int>> desfases;
     // The day in words, for a screen reader when nothing is pointed at:
     // "Altura máxima del Sol: 35,2° a las 13:41 (mediodía solar); de la
-    // Luna: 50,3° a las 4:10".
+    // Luna: 50,3° a las 4:10"; "Sin datos del día" on a date the zone skips.
     QString resumen;
 };
 

@@ -164,6 +164,21 @@ TEST(DibujaCurva, HorasDelRelojEnElDiaDe25Horas) {
                 EXPECT_FALSE(oscuro(dis.X(h + 0.5))) << h + 0.5;
             }
         }
+        // The horizon's line, one logical pixel of pure text colour on
+        // whole device rows: where no curve crosses it, no row blends it
+        // with the bands beside it.
+        int negras = 0, columnas = 0;
+        const int yHorizonte = int(std::floor(dis.Y(0.0) * escala));
+        for (int x = int(std::ceil(dis.area.left() * escala)) + 2;
+             x < int(dis.area.right() * escala) - 2; ++x) {
+            ++columnas;
+            int filas = 0;
+            for (int y = yHorizonte - 2; y <= yHorizonte + 2 + int(escala); ++y) {
+                filas += im.pixelColor(x, y) == QColor(Qt::black);
+            }
+            negras += filas == int(escala);
+        }
+        EXPECT_GT(negras, columnas * 8 / 10);
         // The 25th hour fills the plot's last 25th.
         EXPECT_NEAR(dis.X(24.0), dis.area.left() + dis.area.width() * 24.0 / 25.0, 1e-9);
     }
@@ -195,6 +210,46 @@ TEST(DibujaCurva, DiaPolarSobreElHorizonte) {
         EXPECT_GT(sobre, Ancho / 2);
         EXPECT_EQ(bajo, 0);
     }
+}
+
+// The present: a vertical line at its time while it falls within the day
+// shown, none otherwise; a date the zone skips draws nothing and says so.
+TEST(CurvaDia, LineaDelPresente) {
+    const Dias::Consulta c =
+        ConsultaDe(-33.0458, 71.6197, "America/Santiago", 2026y / December / 21);
+    const DatosCurvaDia datos = CurvaDelDia(c, DiaDe(c));
+    ASSERT_TRUE(datos.existe);
+    const QColor rojo = Dibujo::ColoresCurva{}.ahora;
+    for (const double horas : {10.25, 30.0}) {
+        SCOPED_TRACE(horas);
+        Almanaque::CurvaDia curva([&] { return datos.inicio + qint64(horas * 3600); });
+        curva.Muestra(datos);
+        curva.resize(Ancho, curva.sizeHint().height());
+        const QImage im = curva.grab().toImage();
+        const Dibujo::DisposicionCurva dis = curva.Disposicion();
+        // Columns holding the present's colour down most of the plot.
+        std::vector<int> columnas;
+        for (int x = 0; x < im.width(); ++x) {
+            int n = 0;
+            for (int y = int(dis.area.top()); y < int(dis.area.bottom()); ++y) {
+                n += im.pixelColor(x, y) == rojo;
+            }
+            if (n > dis.area.height() / 2) columnas.push_back(x);
+        }
+        if (horas < 24) {
+            ASSERT_FALSE(columnas.empty());
+            EXPECT_NEAR((columnas.front() + columnas.back() + 1) / 2.0, dis.X(horas), 1.5);
+        } else {
+            EXPECT_TRUE(columnas.empty());
+        }
+    }
+    // Pacific/Apia skipped 2011-12-30.
+    const Dias::Consulta apia = ConsultaDe(-13.83, 171.75, "Pacific/Apia", 2011y / December / 30);
+    const DatosCurvaDia nada = CurvaDelDia(apia, DiaDe(apia));
+    EXPECT_FALSE(nada.existe);
+    Almanaque::CurvaDia curva([] { return qint64(0); });
+    curva.Muestra(nada);
+    EXPECT_EQ(curva.accessibleDescription(), QStringLiteral("Sin datos del día"));
 }
 
 // Pointed at with real mouse moves, the widget tells the clock time there
