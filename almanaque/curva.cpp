@@ -16,6 +16,7 @@
 
 #include "dias/cielo.h"
 #include "dias/presente.h"
+#include "lugares/zonas.h"
 
 namespace Vespalba::Almanaque {
 
@@ -149,9 +150,14 @@ QString TextoMomento(const DatosCurvaDia& datos, double t) {
     const qint64 s = datos.inicio + desde;
     const Dias::MuestraCielo m =
         Dias::MuestraEn(datos.consulta, s, DesfaseEn(datos, std::min(s, datos.inicio + largo - 1)));
+    // Where the offset changes within the day, it tells which of two equal
+    // readings it is (or on which side of the change).
+    QString hora = Dias::HoraDeInstante(m.instante);
+    if (datos.desfases.size() > 1) {
+        hora += QStringLiteral(" (%1)").arg(TextoDesfase(m.instante.desfase));
+    }
     return QStringLiteral("%1 · Sol %2 %3 · Luna %4 %5")
-        .arg(Dias::HoraDeInstante(m.instante), Altura(m.sol.altura),
-             Dias::TextoDireccion(m.sol.azimut), Altura(m.luna.altura),
+        .arg(hora, Altura(m.sol.altura), Dias::TextoDireccion(m.sol.azimut), Altura(m.luna.altura),
              Dias::TextoDireccion(m.luna.azimut));
 }
 

@@ -50,7 +50,9 @@ DatosCurvaDia CurvaDelDia(const Dias::Consulta& consulta, const Dias::DiaCalcula
 // The moment `t` hours after the day's start, to the whole minute, in
 // words: "14:20 · Sol 35,2° 301° WNW · Luna −12,4° 88° E" (clock time,
 // then each body's altitude to a tenth of a degree, decimal comma, and its
-// direction as Dias::TextoDireccion writes it). Empty when !datos.existe.
+// direction as Dias::TextoDireccion writes it); on a day whose offset
+// changes within it the time carries its offset, "23:30 (-04)". Empty when
+// !datos.existe.
 QString TextoMomento(const DatosCurvaDia& datos, double t);
 
 // The widget: 200 pixels high, as wide as it is given. Its

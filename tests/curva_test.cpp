@@ -259,13 +259,18 @@ TEST(CurvaDia, SenalarDiceHoraYAlturas) {
     struct Caso {
         Dias::Consulta c;
         const char* zona;
+        bool cambio;  // the offset changes within the day
     };
     const std::vector<Caso> casos = {
         {ConsultaDe(-33.0458, 71.6197, "America/Santiago", 2026y / December / 21),
-         "America/Santiago"},
-        // 23 hours: the day starts at 1:00.
+         "America/Santiago", false},
+        // 23 hours: the day starts at 1:00 (the change at its first
+        // instant), all of it at -03: no offset needed.
         {ConsultaDe(-33.0458, 71.6197, "America/Santiago", 2026y / September / 6),
-         "America/Santiago"},
+         "America/Santiago", false},
+        // 25 hours: 23:00 to 24:00 twice, -03 then -04.
+        {ConsultaDe(-33.0458, 71.6197, "America/Santiago", 2026y / April / 4), "America/Santiago",
+         true},
     };
     for (const Caso& k : casos) {
         const DatosCurvaDia datos = CurvaDelDia(k.c, DiaDe(k.c));
@@ -281,14 +286,16 @@ TEST(CurvaDia, SenalarDiceHoraYAlturas) {
             curva.accessibleDescription().startsWith(QStringLiteral("Altura máxima del Sol: ")));
         const QTimeZone zona(k.zona);
         const Dibujo::DisposicionCurva dis = curva.Disposicion();
-        for (const double t : {0.5, 7.25, 13.6, 20.1}) {
+        for (const double t : {0.5, 7.25, 13.6, 20.1, 22.5, 23.5, 24.5}) {
+            if (t > datos.dibujo.duracion) continue;
             SCOPED_TRACE(t);
             const QPoint punto(int(std::lround(dis.X(t))), int(dis.area.center().y()));
             QTest::mouseMove(&curva, punto);
             ASSERT_TRUE(curva.Senalado().has_value());
             const QString texto = curva.accessibleDescription();
             static const QRegularExpression forma(
-                QStringLiteral("^(\\d{1,2}):(\\d\\d) · Sol (−?\\d+,\\d)° (\\d+)° ([NESW]+) · "
+                QStringLiteral("^(\\d{1,2}):(\\d\\d)(?: \\(([-+]\\d\\d)\\))? · Sol (−?\\d+,\\d)° "
+                               "(\\d+)° ([NESW]+) · "
                                "Luna (−?\\d+,\\d)° (\\d+)° ([NESW]+)$"));
             const QRegularExpressionMatch m = forma.match(texto);
             ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
@@ -297,6 +304,12 @@ TEST(CurvaDia, SenalarDiceHoraYAlturas) {
             const QDateTime reloj = QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toTimeZone(zona);
             EXPECT_EQ(m.captured(1).toInt(), reloj.time().hour());
             EXPECT_EQ(m.captured(2).toInt(), reloj.time().minute());
+            // The offset, where it changes within the day only.
+            const int desfase = reloj.offsetFromUtc() / 3600;
+            EXPECT_EQ(m.captured(3), k.cambio ? QStringLiteral("%1%2")
+                                                    .arg(QLatin1Char(desfase < 0 ? '-' : '+'))
+                                                    .arg(std::abs(desfase), 2, 10, QLatin1Char('0'))
+                                              : QString());
             const Dias::MuestraCielo esperada = Dias::MuestraEn(k.c, s, 0);
             auto numero = [&](int i) {
                 QString n = m.captured(i);
@@ -304,11 +317,11 @@ TEST(CurvaDia, SenalarDiceHoraYAlturas) {
                 n.replace(QLatin1Char(','), QLatin1Char('.'));
                 return n.toDouble();
             };
-            EXPECT_NEAR(numero(3), esperada.sol.altura, 0.05 + 1e-9);
-            EXPECT_NEAR(numero(6), esperada.luna.altura, 0.05 + 1e-9);
-            EXPECT_EQ(QStringLiteral("%1° %2").arg(m.captured(4), m.captured(5)),
+            EXPECT_NEAR(numero(4), esperada.sol.altura, 0.05 + 1e-9);
+            EXPECT_NEAR(numero(7), esperada.luna.altura, 0.05 + 1e-9);
+            EXPECT_EQ(QStringLiteral("%1° %2").arg(m.captured(5), m.captured(6)),
                       Dias::TextoDireccion(esperada.sol.azimut));
-            EXPECT_EQ(QStringLiteral("%1° %2").arg(m.captured(7), m.captured(8)),
+            EXPECT_EQ(QStringLiteral("%1° %2").arg(m.captured(8), m.captured(9)),
                       Dias::TextoDireccion(esperada.luna.azimut));
         }
         // Off the plot (left of it, over the labels): the summary again.
