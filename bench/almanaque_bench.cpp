@@ -26,6 +26,7 @@
 //  Curva/calculo        the curve's data for a day (CurvaDelDia: the sky
 //                       every 10 minutes, 145 samples of the Sun and the
 //                       Moon, and the day's events), no window.
+//  Curva/pintura        the curve widget painted alone, 600 x 200.
 //  Exportar/...         the year as PDF and 1980-2040 as PDF, written off
 //                       the GUI thread as Archivo › Exportar does: the time
 //                       of the export, the heap it adds (glibc's mallinfo2,
@@ -56,6 +57,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTabWidget>
@@ -705,6 +707,35 @@ void CurvaCalculo(benchmark::State& state) {
 BENCHMARK(CurvaCalculo)
     ->Name("Curva/calculo")
     ->Iterations(730)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The curve widget of a day painted (CurvaDia::grab: its paintEvent into a
+// 600 x 200 picture at the screen's scale), the data made once.
+void CurvaPintura(benchmark::State& state) {
+    Aplicacion();
+    Vespalba::Dias::Consulta c;
+    c.latitud = -33.0458;
+    c.longitud = 71.6197;
+    c.zonaHoraria = QStringLiteral("America/Santiago");
+    c.desde = c.hasta = std::chrono::sys_days{std::chrono::year{2026} / 12 / 10};
+    CurvaDia curva([] { return Ahora; });
+    curva.Muestra(CurvaDelDia(c, Vespalba::Dias::CalculaDias(c).front()));
+    curva.resize(600, 200);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Reloj::now();
+        QPixmap foto = curva.grab();
+        benchmark::DoNotOptimize(foto);
+        const double t = Ms(t0, Reloj::now());
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(CurvaPintura)
+    ->Name("Curva/pintura")
+    ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

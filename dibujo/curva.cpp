@@ -236,20 +236,35 @@ void DibujaCurva(QPainter& p, const QRectF& marco, const DatosCurva& datos,
     p.setClipRect(area);
     // Each curve over a halo of the ground's colour, which keeps it apart
     // from the bands it crosses.
+    // Only the stretches within the plot are stroked (each with the point
+    // on either side, so that it runs off the edge): a dashed stroke costs
+    // by its whole length, and the Moon spends half the day far below.
     auto curva = [&](const std::vector<PuntoAltura>& puntos, const QPen& pluma) {
-        QPolygonF linea;
-        for (const PuntoAltura& q : puntos) {
-            if (Finito(q.t) && Finito(q.altura)) linea << QPointF(x(q.t), y(q.altura));
+        std::vector<QPolygonF> tramos(1);
+        const auto dentro = [&](std::size_t i) {
+            return Finito(puntos[i].t) && Finito(puntos[i].altura) &&
+                   puntos[i].altura >= d.alturaMin && puntos[i].altura <= d.alturaMax;
+        };
+        for (std::size_t i = 0; i < puntos.size(); ++i) {
+            const bool cerca =
+                dentro(i) || (i > 0 && dentro(i - 1)) || (i + 1 < puntos.size() && dentro(i + 1));
+            if (cerca && Finito(puntos[i].t) && Finito(puntos[i].altura)) {
+                tramos.back() << QPointF(x(puntos[i].t), y(puntos[i].altura));
+            } else if (!tramos.back().isEmpty()) {
+                tramos.emplace_back();
+            }
         }
         QColor halo = colores.fondo;
         halo.setAlphaF(0.7);
         QPen plumaHalo(halo, pluma.widthF() + 2.0);
         plumaHalo.setJoinStyle(Qt::RoundJoin);
         p.setBrush(Qt::NoBrush);
-        p.setPen(plumaHalo);
-        p.drawPolyline(linea);
-        p.setPen(pluma);
-        p.drawPolyline(linea);
+        for (const QPolygonF& tramo : tramos) {
+            p.setPen(plumaHalo);
+            p.drawPolyline(tramo);
+            p.setPen(pluma);
+            p.drawPolyline(tramo);
+        }
     };
     QPen plumaLuna(ColorCurvaLuna(), 1.6);
     plumaLuna.setDashPattern({4.0, 2.5});
