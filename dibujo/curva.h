@@ -2,12 +2,13 @@
 // The day's altitude curve: the Sun's and the Moon's altitude through one
 // civil day, time across from the day's first instant over its real length
 // (23, 24 or 25 hours), the clock's hours beneath, altitude up. The horizon
-// and the twilights' thresholds (-6, -12 and -18 degrees) as labelled
-// lines, the golden (-4 to +6 degrees) and blue (-6 to -4) hours as
-// altitude bands in the year chart's colours, the day's rises, sets and
-// solar noon as markers on the curves, and the present moment as a vertical
-// line. Plain data in, any QPaintDevice out; the painter's units are
-// logical pixels and lines fall on whole device pixels.
+// as a line; below it the civil, nautical and astronomical twilights' and
+// the night's altitudes (edges at -6, -12 and -18 degrees, labelled) as
+// bands in the year chart's colours, and over them the golden (-4 to +6
+// degrees) and blue (-6 to -4) hours' altitudes; the day's rises, sets and
+// solar noon as markers on the curves, and the present moment as a
+// vertical line. Plain data in, any QPaintDevice out; the painter's units
+// are logical pixels and straight lines fall on whole device pixels.
 #pragma once
 
 #include <QColor>
