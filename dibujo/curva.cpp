@@ -239,14 +239,13 @@ void DibujaCurva(QPainter& p, const QRectF& marco, const DatosCurva& datos,
     p.setClipRect(area);
     // Each curve over a halo of the ground's colour, which keeps it apart
     // from the bands it crosses.
-    // Only the stretches within the plot are stroked (each with the point
-    // on either side, so that it runs off the edge): a dashed stroke costs
-    // by its whole length, and the Moon spends half the day far below.
-    auto curva = [&](const std::vector<PuntoAltura>& puntos, const QPen& pluma) {
+    // The stretches of a curve between two altitudes, each with the point
+    // on either side so that it runs off their edge.
+    auto tramosEntre = [&](const std::vector<PuntoAltura>& puntos, double desde, double hasta) {
         std::vector<QPolygonF> tramos(1);
         const auto dentro = [&](std::size_t i) {
-            return Finito(puntos[i].t) && Finito(puntos[i].altura) &&
-                   puntos[i].altura >= d.alturaMin && puntos[i].altura <= d.alturaMax;
+            return Finito(puntos[i].t) && Finito(puntos[i].altura) && puntos[i].altura >= desde &&
+                   puntos[i].altura <= hasta;
         };
         for (std::size_t i = 0; i < puntos.size(); ++i) {
             const bool cerca =
@@ -257,15 +256,25 @@ void DibujaCurva(QPainter& p, const QRectF& marco, const DatosCurva& datos,
                 tramos.emplace_back();
             }
         }
+        return tramos;
+    };
+    // Only the stretches within the plot are stroked (a dashed stroke
+    // costs by its whole length, and the Moon spends half the day far
+    // below), over a halo of the ground's colour where the bands lie, which
+    // keeps each curve apart from them (above the bands the halo would not
+    // show: it is left out, as it costs as much as the curve).
+    auto curva = [&](const std::vector<PuntoAltura>& puntos, const QPen& pluma) {
         QColor halo = colores.fondo;
         halo.setAlphaF(0.7);
         QPen plumaHalo(halo, pluma.widthF() + 2.0);
-        plumaHalo.setJoinStyle(Qt::RoundJoin);
+        plumaHalo.setJoinStyle(Qt::BevelJoin);
         p.setBrush(Qt::NoBrush);
-        for (const QPolygonF& tramo : tramos) {
-            p.setPen(plumaHalo);
+        p.setPen(plumaHalo);
+        for (const QPolygonF& tramo : tramosEntre(puntos, d.alturaMin, DoradaHasta + 1.0)) {
             p.drawPolyline(tramo);
-            p.setPen(pluma);
+        }
+        p.setPen(pluma);
+        for (const QPolygonF& tramo : tramosEntre(puntos, d.alturaMin, d.alturaMax)) {
             p.drawPolyline(tramo);
         }
     };
@@ -274,7 +283,7 @@ void DibujaCurva(QPainter& p, const QRectF& marco, const DatosCurva& datos,
     plumaLuna.setCapStyle(Qt::FlatCap);
     curva(datos.luna, plumaLuna);
     QPen plumaSol(ColorCurvaSol(), 2.2);
-    plumaSol.setJoinStyle(Qt::RoundJoin);
+    plumaSol.setJoinStyle(Qt::BevelJoin);
     plumaSol.setCapStyle(Qt::RoundCap);
     curva(datos.sol, plumaSol);
 
