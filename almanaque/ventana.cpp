@@ -58,6 +58,7 @@
 
 #include "almanaque/ahora.h"
 #include "almanaque/anio.h"
+#include "almanaque/curva.h"
 #include "almanaque/etiqueta.h"
 #include "almanaque/exportar.h"
 #include "almanaque/franja.h"
@@ -531,6 +532,9 @@ QWidget* VentanaAlmanaque::ConstruyeDia() {
         QStringLiteral("Hora azul: Sol de −6° a −4°. Hora dorada: Sol de −4° a +6°."));
     connect(doradaDia_, &QCheckBox::toggled, franja_, &FranjaDia::MuestraLuz);
     izquierda->addWidget(doradaDia_);
+    curva_ = new CurvaDia(ahora_);
+    curva_->setObjectName(QStringLiteral("curvaDia"));
+    izquierda->addWidget(curva_);
     izquierda->addStretch(1);
     fila->addLayout(izquierda, 3);
 
@@ -1043,6 +1047,7 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     LlenaSucesos(tablaSol_, sol);
     LlenaSucesos(tablaLuna_, r.luna);
     franja_->Muestra(FranjaDelDia(consulta_, conLuz));
+    curva_->Muestra(CurvaDelDia(consulta_, d));
 
     const LunaDelDia luna = LunaDe(consulta_, d);
     dibujoLuna_->MuestraLuna(luna.fraccion, luna.creciente, luna.hemisferioSur);

@@ -38,6 +38,7 @@ class QToolButton;
 namespace Vespalba::Almanaque {
 
 class DibujoLuna;
+class CurvaDia;
 class FranjaDia;
 class PanelAhora;
 class GraficoAnio;
@@ -163,6 +164,7 @@ private:
     QTableWidget* tablaLuna_ = nullptr;
     FranjaDia* franja_ = nullptr;
     QCheckBox* doradaDia_ = nullptr;  // the golden and blue hours on the strip
+    CurvaDia* curva_ = nullptr;       // the Sun's and the Moon's altitude through the day
     DibujoLuna* dibujoLuna_ = nullptr;
     QLabel* textoLuna_ = nullptr;
     QLabel* fasesLuna_ = nullptr;

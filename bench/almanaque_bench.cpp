@@ -20,7 +20,13 @@
 //                       call or key to the day's Sun table or the month
 //                       table repainted; with the year shown, a place, a
 //                       zone or a date of another year, to the year's chart
-//                       repainted.
+//                       repainted. Eleccion/alt_derecha/curva: Alt+Right to
+//                       the day's altitude curve repainted (scrolled into
+//                       sight).
+//  Curva/calculo        the curve's data for a day (CurvaDelDia: the sky
+//                       every 10 minutes, 145 samples of the Sun and the
+//                       Moon, and the day's events), no window.
+//  Curva/pintura        the curve widget painted alone, 600 x 200.
 //  Exportar/...         the year as PDF and 1980-2040 as PDF, written off
 //                       the GUI thread as Archivo › Exportar does: the time
 //                       of the export, the heap it adds (glibc's mallinfo2,
@@ -51,6 +57,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,6 +82,7 @@
 
 #include <malloc.h>
 
+#include "almanaque/curva.h"
 #include "almanaque/exportar.h"
 #include "almanaque/modelo.h"
 #include "almanaque/preferencias.h"
@@ -476,7 +485,9 @@ std::vector<Sitio> Sitios() {
     return s;
 }
 
-enum class Vista { Dia, Mes, Anio };
+// The day view watched at its Sun table, or at its altitude curve (scrolled
+// into sight first); the month's table; the year's chart.
+enum class Vista { Dia, Curva, Mes, Anio };
 
 // Runs the event loop until a paint counted by `p` after `antes` has
 // finished, or until the loop has nothing left to do: whether the paint came,
@@ -510,11 +521,18 @@ void MideEleccion(benchmark::State& state, Vista vista, const Accion& accion,
     QAbstractItemView* lista = Lista();
     if (lista && lista->isVisible()) QTest::keyClick(lista, Qt::Key_Escape);
     auto* pestanas = v.findChild<QTabWidget*>(QStringLiteral("pestanas"));
-    pestanas->setCurrentIndex(vista == Vista::Dia ? 0 : vista == Vista::Mes ? 1 : 2);
+    pestanas->setCurrentIndex(vista == Vista::Dia || vista == Vista::Curva ? 0
+                              : vista == Vista::Mes                        ? 1
+                                                                           : 2);
     QWidget* vigilado =
-        vista == Vista::Dia   ? v.findChild<QTableWidget*>(QStringLiteral("tablaSol"))->viewport()
-        : vista == Vista::Mes ? v.findChild<QTableView*>(QStringLiteral("tablaMes"))->viewport()
-                              : v.findChild<QWidget*>(QStringLiteral("graficoAnio"));
+        vista == Vista::Dia     ? v.findChild<QTableWidget*>(QStringLiteral("tablaSol"))->viewport()
+        : vista == Vista::Curva ? v.findChild<QWidget*>(QStringLiteral("curvaDia"))
+        : vista == Vista::Mes   ? v.findChild<QTableView*>(QStringLiteral("tablaMes"))->viewport()
+                                : v.findChild<QWidget*>(QStringLiteral("graficoAnio"));
+    if (vista == Vista::Curva) {
+        v.findChild<QScrollArea*>(QStringLiteral("desplazamientoVentana"))
+            ->ensureWidgetVisible(vigilado);
+    }
     v.EligeSitio(Valparaiso());
     v.EligeFecha(QDate(2026, 12, 10));
     v.setFocus();
@@ -640,6 +658,11 @@ BENCHMARK_CAPTURE(EleccionTecla, alt_derecha_dia, Vista::Dia, Qt::Key_Right)
     ->Iterations(MuestrasEleccion)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EleccionTecla, alt_derecha_curva, Vista::Curva, Qt::Key_Right)
+    ->Name("Eleccion/alt_derecha/curva")
+    ->Iterations(MuestrasEleccion)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EleccionTecla, alt_derecha_mes, Vista::Mes, Qt::Key_Right)
     ->Name("Eleccion/alt_derecha/mes")
     ->Iterations(MuestrasEleccion)
@@ -653,6 +676,66 @@ BENCHMARK_CAPTURE(EleccionTecla, alt_avpag_dia, Vista::Dia, Qt::Key_PageDown)
 BENCHMARK_CAPTURE(EleccionTecla, alt_avpag_mes, Vista::Mes, Qt::Key_PageDown)
     ->Name("Eleccion/alt_avpag/mes")
     ->Iterations(MuestrasEleccion)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------ the day's curve
+
+// CurvaDelDia as the window calls it (the zone made from its name), for
+// every day of 2026 at Valparaíso in turn (its two clock-change days among
+// them): the data of the day's altitude curve, without painting.
+void CurvaCalculo(benchmark::State& state) {
+    Vespalba::Dias::Consulta c;
+    c.latitud = -33.0458;
+    c.longitud = 71.6197;
+    c.zonaHoraria = QStringLiteral("America/Santiago");
+    c.desde = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+    c.hasta = std::chrono::sys_days{std::chrono::year{2026} / 12 / 31};
+    const std::vector<Vespalba::Dias::DiaCalculado> dias = Vespalba::Dias::CalculaDias(c);
+    std::vector<double> ms;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = Reloj::now();
+        DatosCurvaDia datos = CurvaDelDia(c, dias[i++ % dias.size()]);
+        benchmark::DoNotOptimize(datos);
+        const double t = Ms(t0, Reloj::now());
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(CurvaCalculo)
+    ->Name("Curva/calculo")
+    ->Iterations(730)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The curve widget of a day painted (CurvaDia::grab: its paintEvent into a
+// 600 x 200 picture at the screen's scale), the data made once.
+void CurvaPintura(benchmark::State& state) {
+    Aplicacion();
+    Vespalba::Dias::Consulta c;
+    c.latitud = -33.0458;
+    c.longitud = 71.6197;
+    c.zonaHoraria = QStringLiteral("America/Santiago");
+    c.desde = c.hasta = std::chrono::sys_days{std::chrono::year{2026} / 12 / 10};
+    CurvaDia curva([] { return Ahora; });
+    curva.Muestra(CurvaDelDia(c, Vespalba::Dias::CalculaDias(c).front()));
+    curva.resize(600, 200);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Reloj::now();
+        QPixmap foto = curva.grab();
+        benchmark::DoNotOptimize(foto);
+        const double t = Ms(t0, Reloj::now());
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(CurvaPintura)
+    ->Name("Curva/pintura")
+    ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

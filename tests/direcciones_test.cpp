@@ -2,7 +2,7 @@
 // Where the Sun and the Moon rise and set (DiaCalculado::azimutes,
 // SucesoLuna::azimut) against PyEphem at the program's own instants over
 // 2026 at Valparaíso, Punta Arenas and 70 N (tests/datos/azimutes.csv, made
-// by tests/datos/genera_azimutes.py), and a direction's text.
+// by tests/datos/genera_azimutes.py); a direction's text is cielo_test's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,21 +126,6 @@ TEST(Direcciones, SegundoOrtoDeLaLunaConSuDireccion) {
     const std::optional<double> primero = d.Azimut(Astro::Luna, true);
     ASSERT_TRUE(primero);
     EXPECT_GT(Diferencia(segundo->azimut, *primero), 0.5);
-}
-
-TEST(Direcciones, Texto) {
-    const struct {
-        double azimut;
-        const char* texto;
-    } casos[] = {
-        {0.0, "0° N"},       {359.7, "0° N"},   {-0.4, "0° N"},      {11.24, "11° N"},
-        {11.26, "11° NNE"},  {90.0, "90° E"},   {119.0, "119° ESE"}, {180.4, "180° S"},
-        {247.5, "248° WSW"}, {270.0, "270° W"}, {348.76, "349° N"},  {720.0 + 45.0, "45° NE"},
-        {std::nan(""), "—"},
-    };
-    for (const auto& c : casos) {
-        EXPECT_EQ(TextoDireccion(c.azimut), QString::fromUtf8(c.texto)) << c.azimut;
-    }
 }
 
 }  // namespace
