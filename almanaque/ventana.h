@@ -38,6 +38,7 @@ class QToolButton;
 namespace Vespalba::Almanaque {
 
 class DibujoLuna;
+class DibujoRecorrido;
 class FranjaDia;
 class PanelAhora;
 class GraficoAnio;
@@ -167,6 +168,7 @@ private:
     QLabel* textoLuna_ = nullptr;
     QLabel* fasesLuna_ = nullptr;
     QLabel* estaciones_ = nullptr;
+    DibujoRecorrido* recorrido_ = nullptr;
     PanelAhora* panelAhora_ = nullptr;
 
     QTableView* tablaMes_ = nullptr;

@@ -32,7 +32,8 @@ constexpr double EntreEntradas = 12.0;
 constexpr double GruesoSol = 2.4;  // the Sun's path
 constexpr double GruesoLuna = 1.5;
 constexpr double GruesoReferencia = 1.1;
-constexpr double RadioHora = 2.3;  // an hour's dot
+constexpr double RadioHora = 2.1;  // an hour's dot
+constexpr int ClaroHora = 180;     // the dot's colour: the path's darkened (QColor::darker)
 
 constexpr double Grados = M_PI / 180.0;
 
@@ -251,6 +252,7 @@ QColor ColorSolRecorrido() { return QColor(0xe0, 0x6c, 0x00); }
 QColor ColorLunaRecorrido() { return QColor(0x5b, 0x7f, 0xc7); }
 QColor ColorReferenciaRecorrido() { return QColor(0xd9, 0xa4, 0x41); }
 QColor ColorBajoHorizonte() { return QColor(0x8c, 0x8c, 0x8c); }
+QColor ColorHora(const QColor& camino) { return camino.darker(ClaroHora); }
 
 QPointF DisposicionRecorrido::Punto(const PuntoCielo& p) const {
     const double r = radio * (90.0 - p.altura) / 90.0;
@@ -275,7 +277,6 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
     const DisposicionRecorrido& d = p.d;
     const double u = d.punto;
     const QColor texto = o.colores.texto;
-    const QColor fondo = o.colores.fondo;
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing, true);
 
@@ -309,13 +310,18 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
     pintor.setPen(QPen(Translucido(texto, 200), 1.0 * u));
     pintor.drawEllipse(d.centro, d.radio, d.radio);
 
-    // The rings' degrees, along the spoke just west of north (the paths
-    // cross it least: at noon they lie on the north-south line).
+    // The rings' degrees, a little off the north-south line on the side
+    // away from the Sun at noon (north-north-west when the Sun culminates
+    // to the south, south-south-east when to the north), where the day's
+    // paths pass least.
+    const PuntoCielo* culmina = Cumbre(r.sol);
+    const double lado =
+        culmina != nullptr && std::cos(culmina->azimut * Grados) > 0.0 ? 157.5 : 337.5;
     pintor.setFont(p.altura);
     const QFontMetricsF mAltura(p.altura, pintor.device());
     pintor.setPen(Translucido(texto, 210));
     for (int h = 30; h < 90; h += 30) {
-        const QPointF q = d.Punto({double(h), 337.5});
+        const QPointF q = d.Punto({double(h), lado});
         const QString t = QStringLiteral("%1°").arg(h);
         pintor.drawText(CajaJunto(mAltura, t, q, QPointF(0, 0), 0), Qt::AlignCenter, t);
     }
@@ -367,8 +373,9 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
     pintor.setPen(QPen(colorSol, GruesoSol * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     DibujaCamino(pintor, d, r.sol, noche ? AlturaMinimaRecorrido : 0.0);
 
-    // The hours: a dot on the path and the clock's hour beside it, on the
-    // side away from the middle of the visible path (outside its bend).
+    // The hours: a dot on the path, darker than it, and the clock's hour
+    // beside it, on the side away from the middle of the visible path
+    // (outside its bend).
     const double minima = noche ? AlturaMinimaRecorrido : 0.0;
     QPointF medio(0, 0);
     int vistos = 0;
@@ -383,8 +390,8 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
     for (const HoraCielo& h : r.horas) {
         if (h.punto.altura < minima) continue;
         const QPointF q = d.Punto(h.punto);
-        pintor.setPen(QPen(fondo, 0.8 * u));
-        pintor.setBrush(colorSol);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(ColorHora(colorSol));
         pintor.drawEllipse(q, RadioHora * u, RadioHora * u);
         QPointF hacia = q - medio;
         if (std::hypot(hacia.x(), hacia.y()) < 1.0 * u) hacia = q - d.centro;
@@ -422,8 +429,12 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
                 pintor.drawLine(linea);
                 break;
             case TipoMuestra::Hora:
-                pintor.setPen(QPen(fondo, 0.8 * u));
-                pintor.setBrush(noche ? ColorBajoHorizonte() : ColorSolRecorrido());
+                // A dot on a piece of the path, as on the diagram.
+                pintor.setPen(QPen(noche ? ColorBajoHorizonte() : ColorSolRecorrido(),
+                                   GruesoSol * u, Qt::SolidLine, Qt::RoundCap));
+                pintor.drawLine(linea);
+                pintor.setPen(Qt::NoPen);
+                pintor.setBrush(ColorHora(noche ? ColorBajoHorizonte() : ColorSolRecorrido()));
                 pintor.drawEllipse(linea.center(), RadioHora * u, RadioHora * u);
                 pintor.setBrush(Qt::NoBrush);
                 break;

@@ -95,6 +95,8 @@ QColor ColorLunaRecorrido();
 QColor ColorReferenciaRecorrido();
 // The polar night's path below the horizon.
 QColor ColorBajoHorizonte();
+// The hours' dots on a path of colour `camino`: darker.
+QColor ColorHora(const QColor& camino);
 
 // Where the diagram lies in its frame.
 struct DisposicionRecorrido {
