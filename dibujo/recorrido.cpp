@@ -377,14 +377,14 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
     // beside it, on the side away from the middle of the visible path
     // (outside its bend).
     const double minima = noche ? AlturaMinimaRecorrido : 0.0;
+    std::vector<QPointF> puntos;  // the drawn path's samples, painter's units
     QPointF medio(0, 0);
-    int vistos = 0;
     for (const PuntoCielo& q : r.sol.puntos) {
         if (q.altura < minima) continue;
-        medio += d.Punto(q);
-        ++vistos;
+        puntos.push_back(d.Punto(q));
+        medio += puntos.back();
     }
-    if (vistos > 0) medio /= vistos;
+    if (!puntos.empty()) medio /= double(puntos.size());
     pintor.setFont(p.hora);
     const QFontMetricsF mHora(p.hora, pintor.device());
     for (const HoraCielo& h : r.horas) {
@@ -393,8 +393,23 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
         pintor.setPen(Qt::NoPen);
         pintor.setBrush(ColorHora(colorSol));
         pintor.drawEllipse(q, RadioHora * u, RadioHora * u);
+        // Across the path (its tangent from the samples either side of the
+        // nearest), to the outside of its bend.
         QPointF hacia = q - medio;
         if (std::hypot(hacia.x(), hacia.y()) < 1.0 * u) hacia = q - d.centro;
+        const auto cerca = std::min_element(
+            puntos.begin(), puntos.end(), [&](const QPointF& a, const QPointF& b) {
+                return std::hypot(a.x() - q.x(), a.y() - q.y()) <
+                       std::hypot(b.x() - q.x(), b.y() - q.y());
+            });
+        if (puntos.size() > 2) {
+            const std::size_t i = std::size_t(cerca - puntos.begin());
+            const QPointF tangente =
+                puntos[std::min(i + 1, puntos.size() - 1)] - puntos[i > 0 ? i - 1 : 0];
+            QPointF normal(-tangente.y(), tangente.x());
+            if (normal.x() * hacia.x() + normal.y() * hacia.y() < 0) normal = -normal;
+            if (std::hypot(normal.x(), normal.y()) > 0) hacia = normal;
+        }
         const QString t = QString::number(h.hora);
         pintor.setPen(texto);
         pintor.setBrush(Qt::NoBrush);
