@@ -397,8 +397,8 @@ void DibujaRecorrido(QPainter& pintor, const QRectF& marco, const Recorrido& r,
         // nearest), to the outside of its bend.
         QPointF hacia = q - medio;
         if (std::hypot(hacia.x(), hacia.y()) < 1.0 * u) hacia = q - d.centro;
-        const auto cerca = std::min_element(
-            puntos.begin(), puntos.end(), [&](const QPointF& a, const QPointF& b) {
+        const auto cerca =
+            std::min_element(puntos.begin(), puntos.end(), [&](const QPointF& a, const QPointF& b) {
                 return std::hypot(a.x() - q.x(), a.y() - q.y()) <
                        std::hypot(b.x() - q.x(), b.y() - q.y());
             });

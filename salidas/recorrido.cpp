@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "astro/almanaque.h"
+#include "astro/posicion.h"
 #include "dias/celdas.h"
 #include "dias/cielo.h"
 #include "dias/presente.h"
@@ -41,12 +43,18 @@ Dibujo::PuntoCielo Punto(const ModuloVespalba::PosicionHorizontal& p) {
     return {p.altura, p.azimut};
 }
 
-// The civil date of an instant in the consulta's civil time.
-sys_days FechaEn(const Dias::Consulta& consulta, const QTimeZone* zona, qint64 segundos) {
-    const int desfase = zona != nullptr
-                            ? zona->offsetFromUtc(QDateTime::fromSecsSinceEpoch(segundos, Qt::UTC))
-                            : int(std::lround(consulta.zona * 3600.0));
-    return Dias::FechaCivil({segundos, desfase});
+// The offset in force at an instant (seconds since 1970 UT) in the
+// consulta's civil time, seconds east of UT.
+int DesfaseEn(const Dias::Consulta& consulta, const QTimeZone* zona, qint64 segundos) {
+    return zona != nullptr ? zona->offsetFromUtc(QDateTime::fromSecsSinceEpoch(segundos, Qt::UTC))
+                           : int(std::lround(consulta.zona * 3600.0));
+}
+
+// The Sun's place at an instant, seconds since 1970 UT (as MuestraEn, without
+// the Moon).
+Dibujo::PuntoCielo SolEn(const Dias::Consulta& consulta, qint64 segundos) {
+    return Punto(ModuloVespalba::PosicionSol(MjdUnix + double(segundos) / 86400.0, consulta.latitud,
+                                             consulta.longitud));
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ Dibujo::Recorrido RecorridoDe(const Dias::Consulta& consulta, const Dias::DiaCal
     }
     const QTimeZone* conZona = consulta.zonaHoraria.isEmpty() ? nullptr : zona;
     const sys_days dia{calculado.fecha};
+    const qint64 paso = qint64(std::clamp(pasoMinutos, 1, 60)) * 60;
 
     Dibujo::Recorrido r;
     if (conTitulo) {
@@ -91,13 +100,14 @@ Dibujo::Recorrido RecorridoDe(const Dias::Consulta& consulta, const Dias::DiaCal
             r.luna.puntos.push_back(Punto(m.luna));
         }
         for (const Dias::MarcaHora& h : cielo.horas) {
-            r.horas.push_back({Punto(Dias::MuestraEn(consulta, h.segundos, 0).sol), h.hora});
+            r.horas.push_back({SolEn(consulta, h.segundos), h.hora});
         }
     }
 
     // The reference paths: the civil days of the year's March equinox and
     // June and December solstices (the instants of astro's series, read on
-    // the zone's clock).
+    // the zone's clock), the Sun alone, from the date's 0 h at the offset in
+    // force at the instant, for 24 hours (a reference needs no clock change).
     const year y = year_month_day{dia}.year();
     const double desde = double(sys_days{y / January / 1}.time_since_epoch().count()) + MjdUnix;
     const double hasta =
@@ -106,12 +116,13 @@ Dibujo::Recorrido RecorridoDe(const Dias::Consulta& consulta, const Dias::DiaCal
          ModuloVespalba::EstacionesEntre(desde, hasta)) {
         if (c.estacion == ModuloVespalba::Estacion::EquinoccioSeptiembre) continue;
         const auto segundos = qint64(std::floor((c.mjd - MjdUnix) * 86400.0));
-        const sys_days fecha = FechaEn(consulta, conZona, segundos);
-        const Dias::CieloDia ref = Dias::CalculaCielo(consulta, fecha, pasoMinutos, conZona);
-        if (!ref.existe) continue;
+        const int desfase = DesfaseEn(consulta, conZona, segundos);
+        const sys_days fecha = Dias::FechaCivil({segundos, desfase});
+        const qint64 inicio = qint64(fecha.time_since_epoch().count()) * 86400 - desfase;
         Dibujo::CaminoCielo camino;
         camino.nombre = FechaCorta(fecha, true);
-        for (const Dias::MuestraCielo& m : ref.muestras) camino.puntos.push_back(Punto(m.sol));
+        for (qint64 t = 0; t <= 86400; t += paso)
+            camino.puntos.push_back(SolEn(consulta, inicio + t));
         r.referencias.push_back(std::move(camino));
     }
     return r;
