@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPalette>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -287,6 +288,10 @@ TEST(Recorrido, EnLaVentanaDelAlmanaque) {
         if (capturas != nullptr) {
             imagen.save(QStringLiteral("%1/recorrido-widget-%2.png")
                             .arg(QString::fromLocal8Bit(capturas), QLatin1String(p.nombre)));
+            // The window scrolled to the diagram.
+            for (QWidget* w = dibujo->parentWidget(); w != nullptr; w = w->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(dibujo);
+            }
             ventana->grab().save(
                 QStringLiteral("%1/recorrido-ventana-%2.png")
                     .arg(QString::fromLocal8Bit(capturas), QLatin1String(p.nombre)));
