@@ -86,6 +86,9 @@ Dibujo::Recorrido RecorridoDe(const Dias::Consulta& consulta, const Dias::DiaCal
                              .arg(e.desfases.join(QStringLiteral(" y ")));
         }
         partes << zonaTexto << QStringLiteral("horas del reloj local");
+        if (!calculado.existe) {
+            partes << QStringLiteral("fecha que el reloj de la zona salta: sin el Sol ni la Luna");
+        }
         r.subtitulo = partes.join(QStringLiteral(" · "));
     }
 
