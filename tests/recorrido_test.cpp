@@ -231,6 +231,33 @@ TEST(Recorrido, HorasDelRelojUnDiaDe25Horas) {
     }
 }
 
+// The diagram in words for a screen reader, from the day's own sunrise and
+// sunset azimuths (the tables') and noon altitude: an ordinary day, a polar
+// day and a polar night (the Sun's noon altitude below the horizon said so),
+// a date the zone skips (nothing).
+TEST(Recorrido, DescripcionParaUnLector) {
+    Consulta apia;
+    apia.latitud = -13.83;
+    apia.longitud = 171.76;
+    apia.zonaHoraria = QStringLiteral("Pacific/Apia");
+    const struct {
+        Consulta consulta;
+        year_month_day fecha;
+        const char* texto;
+    } casos[] = {
+        {Valparaiso(), 2026y / April / 4,
+         "Sale por el 84° E, se pone por el 277° W; a mediodía, "
+         "a 51° de altura"},
+        {Polar(), 2026y / June / 21, "El Sol no se pone; a mediodía, a 43° de altura"},
+        {Polar(), 2026y / December / 21, "El Sol no sale; a mediodía, a 3° bajo el horizonte"},
+        {apia, 2011y / December / 30, ""},
+    };
+    for (const auto& c : casos) {
+        const QString texto = Vespalba::Almanaque::DescripcionRecorrido(Dia(c.consulta, c.fecha));
+        EXPECT_EQ(texto.toStdString(), c.texto);
+    }
+}
+
 // The almanac window's diagram of the shown day: named and described for a
 // screen reader, drawn in the light palette and in a dark one (the Sun's
 // orange on both, the text colour of each); pictures in
