@@ -5,7 +5,7 @@
 // written as a counter; and the year's computation the drawings start from.
 // The sun-path diagram of one day: its data (four days of the Sun and the
 // Moon: the day and the year's solstices and March equinox) at the
-// almanac's step and at vespalba-tabla's, and its picture of 1000 x 1000.
+// almanac's step and at vespalba-tabla's, and its picture.
 // Run: build/bench/dibujo_bench (no display needed: offscreen platform).
 #include <benchmark/benchmark.h>
 
@@ -103,16 +103,18 @@ void DatosRecorrido(benchmark::State& state) {
 }
 BENCHMARK(DatosRecorrido)->Arg(15)->Arg(5)->Unit(benchmark::kMicrosecond);
 
-// Its picture of 1000 x 1000, without the PNG encoding.
+// Its picture of state.range(0) pixels square (1000: vespalba-tabla's; 400:
+// about the almanac's), without the PNG encoding.
 void ImagenRecorrido(benchmark::State& state) {
     const Vespalba::Dias::DiaCalculado dia = Vespalba::Dias::CalculaDias(DiaRecorrido()).front();
     const Recorrido r = Vespalba::Salidas::RecorridoDe(DiaRecorrido(), dia);
+    const QSize tamano(int(state.range(0)), int(state.range(0)));
     for (auto _ : state) {
-        QImage imagen = RecorridoImagen(r, TamanoPorDefectoRecorrido);
+        QImage imagen = RecorridoImagen(r, tamano);
         benchmark::DoNotOptimize(imagen.constBits());
     }
 }
-BENCHMARK(ImagenRecorrido)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImagenRecorrido)->Arg(1000)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

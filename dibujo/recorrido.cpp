@@ -62,12 +62,16 @@ QColor Translucido(QColor c, int alfa) {
     return c;
 }
 
-bool HayPuntos(const CaminoCielo& c) { return !c.puntos.empty(); }
+// Whether some of the path is above the horizon (drawn inside the rim).
+bool Visible(const CaminoCielo& c) {
+    return std::any_of(c.puntos.begin(), c.puntos.end(),
+                       [](const PuntoCielo& p) { return p.altura >= 0.0; });
+}
 
 std::vector<Entrada> Entradas(const Recorrido& r) {
     std::vector<Entrada> e;
     const bool noche = NocheSinSol(r);
-    if (HayPuntos(r.sol) && !noche) {
+    if (Visible(r.sol)) {
         e.push_back(
             {TipoMuestra::Sol, r.sol.nombre.isEmpty() ? QStringLiteral("Sol") : r.sol.nombre, {}});
     }
@@ -78,12 +82,12 @@ std::vector<Entrada> Entradas(const Recorrido& r) {
                      {}});
     }
     if (!r.horas.empty()) e.push_back({TipoMuestra::Hora, QStringLiteral("Horas del reloj"), {}});
-    if (HayPuntos(r.luna)) {
+    if (Visible(r.luna)) {
         e.push_back({TipoMuestra::Luna,
                      r.luna.nombre.isEmpty() ? QStringLiteral("Luna") : r.luna.nombre,
                      {}});
     }
-    if (std::any_of(r.referencias.begin(), r.referencias.end(), HayPuntos)) {
+    if (std::any_of(r.referencias.begin(), r.referencias.end(), Visible)) {
         e.push_back({TipoMuestra::Referencia, QStringLiteral("Solsticios y equinoccio"), {}});
     }
     return e;

@@ -12,6 +12,7 @@
 
 #include "astro/almanaque.h"
 #include "astro/posicion.h"
+#include "astro/vectorial.h"
 #include "dias/celdas.h"
 #include "dias/cielo.h"
 #include "dias/presente.h"
@@ -61,6 +62,11 @@ Dibujo::PuntoCielo SolEn(const Dias::Consulta& consulta, qint64 segundos) {
 
 Dibujo::Recorrido RecorridoDe(const Dias::Consulta& consulta, const Dias::DiaCalculado& calculado,
                               int pasoMinutos, const QTimeZone* zona, bool conTitulo) {
+    // Hundreds of positions in legacy SSE code, often right after a paint
+    // (the almanac computes them in its widget's paintEvent): with the upper
+    // halves of the vector registers left in use by Qt's raster engine they
+    // would run several times slower on many Intel processors.
+    ModuloVespalba::LimpiaMitadesAltas();
     std::optional<QTimeZone> propia;
     if (!consulta.zonaHoraria.isEmpty() && zona == nullptr) {
         propia.emplace(consulta.zonaHoraria.toUtf8());
