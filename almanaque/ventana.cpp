@@ -64,6 +64,7 @@
 #include "almanaque/franja.h"
 #include "almanaque/luna.h"
 #include "almanaque/mes.h"
+#include "almanaque/recorrido.h"
 #include "astro/dominio.h"
 #include "dias/presente.h"
 #include "interfaz/pantalla.h"
@@ -564,6 +565,13 @@ QWidget* VentanaAlmanaque::ConstruyeDia() {
     estaciones_->setAccessibleName(QStringLiteral("Solsticios y equinoccios"));
     columnaAnio->addWidget(estaciones_);
     derecha->addWidget(grupoAnio);
+    auto* grupoRecorrido = new QGroupBox(QStringLiteral("Recorrido del Sol"));
+    grupoRecorrido->setObjectName(QStringLiteral("grupoRecorrido"));
+    auto* columnaRecorrido = new QVBoxLayout(grupoRecorrido);
+    recorrido_ = new DibujoRecorrido;
+    recorrido_->setObjectName(QStringLiteral("recorridoSol"));
+    columnaRecorrido->addWidget(recorrido_);
+    derecha->addWidget(grupoRecorrido);
     derecha->addStretch(1);
     fila->addLayout(derecha, 2);
 
@@ -1054,6 +1062,7 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     PonTexto(textoLuna_, luna.texto);
     PonTexto(fasesLuna_,
              QStringLiteral("Próximas fases:\n") + luna.proximasFases.join(QLatin1Char('\n')));
+    recorrido_->MuestraDia(consulta_, d);
     const Estaciones e = EstacionesDe(consulta_, d);
     PonTexto(estaciones_,
              e.proxima +

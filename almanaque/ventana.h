@@ -39,6 +39,7 @@ namespace Vespalba::Almanaque {
 
 class DibujoLuna;
 class CurvaDia;
+class DibujoRecorrido;
 class FranjaDia;
 class PanelAhora;
 class GraficoAnio;
@@ -169,6 +170,7 @@ private:
     QLabel* textoLuna_ = nullptr;
     QLabel* fasesLuna_ = nullptr;
     QLabel* estaciones_ = nullptr;
+    DibujoRecorrido* recorrido_ = nullptr;
     PanelAhora* panelAhora_ = nullptr;
 
     QTableView* tablaMes_ = nullptr;

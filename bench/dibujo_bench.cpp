@@ -3,6 +3,9 @@
 // America/Santiago's civil time): the chart as SVG and as PNG of 1600 x 900,
 // the PDF of the chart and twelve months, each into memory, with the bytes
 // written as a counter; and the year's computation the drawings start from.
+// The sun-path diagram of one day: its data (four days of the Sun and the
+// Moon: the day and the year's solstices and March equinox) at the
+// almanac's step and at vespalba-tabla's, and its picture.
 // Run: build/bench/dibujo_bench (no display needed: offscreen platform).
 #include <benchmark/benchmark.h>
 
@@ -11,7 +14,9 @@
 
 #include "dibujo/grafico.h"
 #include "dibujo/paginas.h"
+#include "dibujo/recorrido.h"
 #include "dibujo_almanaque.h"
+#include "salidas/recorrido.h"
 
 using namespace Vespalba::Dibujo;
 
@@ -79,6 +84,37 @@ void CalculoAnio(benchmark::State& state) {
     }
 }
 BENCHMARK(CalculoAnio)->Unit(benchmark::kMillisecond);
+
+// Valparaíso on 2026-04-04 (25 hours in America/Santiago), computed.
+const Vespalba::Tabla::Peticion& DiaRecorrido() {
+    static const Vespalba::Tabla::Peticion p = Vespalba::Pruebas::PeticionDe(
+        {"--lugar", "valparaiso", "--tz", "America/Santiago", "--fecha", "2026-04-04"});
+    return p;
+}
+
+// The diagram's data at a step of state.range(0) minutes (15: the almanac's,
+// 5: vespalba-tabla's), from the day already computed.
+void DatosRecorrido(benchmark::State& state) {
+    const Vespalba::Dias::DiaCalculado dia = Vespalba::Dias::CalculaDias(DiaRecorrido()).front();
+    for (auto _ : state) {
+        Recorrido r = Vespalba::Salidas::RecorridoDe(DiaRecorrido(), dia, int(state.range(0)));
+        benchmark::DoNotOptimize(r.sol.puntos.data());
+    }
+}
+BENCHMARK(DatosRecorrido)->Arg(15)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// Its picture of state.range(0) pixels square (1000: vespalba-tabla's; 400:
+// about the almanac's), without the PNG encoding.
+void ImagenRecorrido(benchmark::State& state) {
+    const Vespalba::Dias::DiaCalculado dia = Vespalba::Dias::CalculaDias(DiaRecorrido()).front();
+    const Recorrido r = Vespalba::Salidas::RecorridoDe(DiaRecorrido(), dia);
+    const QSize tamano(int(state.range(0)), int(state.range(0)));
+    for (auto _ : state) {
+        QImage imagen = RecorridoImagen(r, tamano);
+        benchmark::DoNotOptimize(imagen.constBits());
+    }
+}
+BENCHMARK(ImagenRecorrido)->Arg(1000)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include "dibujo/grafico.h"
 #include "dibujo/paginas.h"
+#include "dibujo/recorrido.h"
+#include "salidas/recorrido.h"
 
 namespace Vespalba::Salidas {
 
@@ -11,6 +13,7 @@ static_assert(DiasMinimosGrafico == Dibujo::DiasMinimosGrafico);
 static_assert(TamanoMinimo == Dibujo::TamanoMinimo);
 static_assert(TamanoMaximo == Dibujo::TamanoMaximo);
 static_assert(TamanoPorDefecto == Dibujo::TamanoPorDefecto);
+static_assert(TamanoPorDefectoRecorrido == Dibujo::TamanoPorDefectoRecorrido);
 static_assert(int(Dibujo::NumClases) == int(ModuloVespalba::NumClases));
 static_assert(Dibujo::NumUmbralesLuz == Dias::NumUmbralesLuz);
 
@@ -87,6 +90,9 @@ Dibujo::Almanaque AlmanaqueDe(const Peticion& peticion, const std::vector<DiaCal
 
 bool Dibuja(const Peticion& peticion, const std::vector<DiaCalculado>& dias, QIODevice& salida,
             const QString& programa, const std::function<bool(int, int)>& progreso) {
+    if (peticion.recorrido) {
+        return !dias.empty() && DibujaRecorridoDe(peticion, dias.front(), salida);
+    }
     const Dibujo::Almanaque almanaque = AlmanaqueDe(peticion, dias);
     Dibujo::OpcionesGrafico grafico;
     grafico.luna = peticion.luna;

@@ -33,8 +33,10 @@ Dibujo::Almanaque AlmanaqueDe(const Peticion& peticion, const std::vector<DiaCal
 // `salida` (open for writing): the pages on peticion.papel, the chart page
 // first for a whole year; the chart of peticion.tamano, with the Moon's band
 // when peticion.luna and the golden and blue hours when peticion.dorada (the
-// days computed with them, ConsultaDeDias). `programa` ("vespalba-tabla 1.1.0") goes at the pages'
-// foot. False when drawing failed or the format does not draw.
+// days computed with them, ConsultaDeDias); with peticion.recorrido, the
+// sun-path diagram of the first day instead (recorrido.h). `programa`
+// ("vespalba-tabla 1.1.0") goes at the pages' foot. False when drawing
+// failed or the format does not draw.
 // `progreso` as for Dibujo::EscribePdf (pages only).
 bool Dibuja(const Peticion& peticion, const std::vector<DiaCalculado>& dias, QIODevice& salida,
             const QString& programa, const std::function<bool(int, int)>& progreso = {});

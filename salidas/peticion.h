@@ -55,6 +55,8 @@ inline constexpr int DiasMinimosGrafico = 7;
 inline constexpr QSize TamanoMinimo{320, 200};
 inline constexpr QSize TamanoMaximo{8000, 8000};
 inline constexpr QSize TamanoPorDefecto{1600, 900};
+// The default size of the sun-path diagram (--recorrido): square.
+inline constexpr QSize TamanoPorDefectoRecorrido{1000, 1000};
 
 // The calendar's event names in order, joined by ", " and, before the last,
 // by `y` (" o ", " y "): "orto, ocaso, ..., dorada o azul".
@@ -73,6 +75,9 @@ struct Peticion : Dias::Consulta {
     QSize tamano = TamanoPorDefecto;  // for a chart
     bool luna = false;                // the Moon's hours on the chart
     bool dorada = false;              // the golden and blue hours on the chart
+    // The sun-path diagram of the day `desde` (svg or png) instead of the
+    // daylight chart.
+    bool recorrido = false;
 };
 
 // Whether a PDF of the request starts with the chart: its days are one

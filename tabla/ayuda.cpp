@@ -42,6 +42,9 @@ QString TextoAyuda() {
         "                      [--formato %NOMBRES%] [--eventos LISTA] [--papel a4|carta]\n"
         "                      [--tamano ANCHOxALTO] [--luna] [--dorada]\n"
         "                      [--salida ARCHIVO]\n"
+        "       vespalba-tabla [LUGAR] [--tz ZONA | --zona HORAS] --recorrido\n"
+        "                      [--fecha AAAA-MM-DD | --hoy] [--formato svg|png]\n"
+        "                      [--tamano ANCHOxALTO] [--salida ARCHIVO]\n"
         "\n"
         "Calcula, para cada día, el orto y el ocaso de la Luna y del Sol, la aurora y el fin\n"
         "del crepúsculo civil, náutico y astronómico, y las horas de luz, en la hora local\n"
@@ -80,6 +83,16 @@ QString TextoAyuda() {
         "  --desde AAAA-MM-DD --hasta AAAA-MM-DD\n"
         "                        los días entre ambas fechas, incluidas\n"
         "  --hoy                 la fecha de hoy\n"
+        "\n"
+        "El cielo de un día:\n"
+        "  --recorrido           el recorrido del Sol por el cielo en un día (--fecha o\n"
+        "                        --hoy; sin fecha, hoy en la zona), visto desde arriba:\n"
+        "                        el horizonte en el borde y el cenit en el centro, el\n"
+        "                        norte arriba y el este a la derecha; con las horas del\n"
+        "                        reloj, la Luna de ese día y, más claros, los solsticios\n"
+        "                        de junio y diciembre y el equinoccio de marzo del año.\n"
+        "                        En svg (por omisión) o png; --tamano, %RECORRIDO% si no\n"
+        "                        se da\n"
         "\n"
         "Ahora (en vez de las fechas; para guiones):\n"
         "  --ahora               el momento presente en el lugar y su zona: la parte del\n"
@@ -174,6 +187,7 @@ QString TextoAyuda() {
         "  vespalba-tabla --lugar valparaiso --anio 2026 --formato pdf --salida 2026.pdf\n"
         "  vespalba-tabla --lugar Tromsø --anio 2026 --formato png --luna --salida t.png\n"
         "  vespalba-tabla --lugar valparaiso --mes 2026-01 --formato svg --dorada\n"
+        "  vespalba-tabla --lugar valparaiso --recorrido --fecha 2026-06-21 > junio.svg\n"
         "  vespalba-tabla --lugar valparaiso --ahora\n"
         "  vespalba-tabla --lugar valparaiso --proximo ocaso\n"
         "  vespalba-tabla --lugar Tromsø --proximo sube --altura 10 --formato json\n"
@@ -196,6 +210,9 @@ QString TextoAyuda() {
                                                   .arg(TamanoMaximo.height())
                                                   .arg(TamanoPorDefecto.width())
                                                   .arg(TamanoPorDefecto.height()))
+        .replace(QStringLiteral("%RECORRIDO%"), QStringLiteral("%1x%2")
+                                                    .arg(TamanoPorDefectoRecorrido.width())
+                                                    .arg(TamanoPorDefectoRecorrido.height()))
         .replace(QStringLiteral("%ANIOS%"),
                  QStringLiteral("%1 a %2").arg(AnioMinimo).arg(AnioMaximo))
         .replace(QStringLiteral("%LIMITES%"),

@@ -159,8 +159,9 @@ const OpcionConValor* BuscaOpcionConValor(const QString& nombre) {
 }
 
 // The options without a value.
-const std::array<QStringList, 8> opcionesSinValor = {{
+const std::array<QStringList, 9> opcionesSinValor = {{
     {QStringLiteral("hoy")},
+    {QStringLiteral("recorrido")},
     {QStringLiteral("guardar-lugar")},
     {QStringLiteral("ahora")},
     {QStringLiteral("luna")},
@@ -306,6 +307,25 @@ QString LeeZonaPedida(const QCommandLineParser& parser, Peticion& p) {
            rangoZona;
 }
 
+// --hoy: today in the request's zone, not the machine's.
+QString LeeHoy(qint64 ahora, Peticion& p) {
+    const QDate fechaHoy =
+        p.zonaHoraria.isEmpty()
+            ? QDateTime::fromSecsSinceEpoch(ahora + qint64(std::lround(p.zona * 3600.0)), Qt::UTC)
+                  .date()
+            : QDateTime::fromSecsSinceEpoch(ahora, QTimeZone(p.zonaHoraria.toLatin1())).date();
+    const year_month_day hoy{year{fechaHoy.year()}, month{unsigned(fechaHoy.month())},
+                             day{unsigned(fechaHoy.day())}};
+    if (!hoy.ok() || int(hoy.year()) < AnioMinimo || int(hoy.year()) > AnioMaximo) {
+        return QStringLiteral("--hoy: la fecha de hoy queda fuera de los años %1 a %2; ")
+                   .arg(AnioMinimo)
+                   .arg(AnioMaximo) +
+               rangoFecha;
+    }
+    p.desde = p.hasta = sys_days{hoy};
+    return {};
+}
+
 // One of --fecha, --mes, --anio, --desde and --hasta, --hoy.
 QString LeeFechasPedidas(const QCommandLineParser& parser, qint64 ahora, Peticion& p) {
     auto valor = [&](const char* nombre) { return parser.value(QLatin1String(nombre)); };
@@ -364,22 +384,7 @@ QString LeeFechasPedidas(const QCommandLineParser& parser, qint64 ahora, Peticio
         p.desde = sys_days{year{a} / January / 1};
         p.hasta = sys_days{year{a} / December / 31};
     } else if (dada("hoy")) {
-        // Today in the request's zone, not the machine's.
-        const QDate fechaHoy =
-            p.zonaHoraria.isEmpty()
-                ? QDateTime::fromSecsSinceEpoch(ahora + qint64(std::lround(p.zona * 3600.0)),
-                                                Qt::UTC)
-                      .date()
-                : QDateTime::fromSecsSinceEpoch(ahora, QTimeZone(p.zonaHoraria.toLatin1())).date();
-        const year_month_day hoy{year{fechaHoy.year()}, month{unsigned(fechaHoy.month())},
-                                 day{unsigned(fechaHoy.day())}};
-        if (!hoy.ok() || int(hoy.year()) < AnioMinimo || int(hoy.year()) > AnioMaximo) {
-            return QStringLiteral("--hoy: la fecha de hoy queda fuera de los años %1 a %2; ")
-                       .arg(AnioMinimo)
-                       .arg(AnioMaximo) +
-                   rangoFecha;
-        }
-        p.desde = p.hasta = sys_days{hoy};
+        if (QString problema = LeeHoy(ahora, p); !problema.isEmpty()) return problema;
     } else {
         if (!dada("desde") || !dada("hasta")) {
             return dada("desde")
@@ -538,7 +543,7 @@ QString LeeOpcionesDeDibujo(const QCommandLineParser& parser, Peticion& p) {
         }
         p.dorada = true;
     }
-    if (EsGrafico(f)) {
+    if (EsGrafico(f) && !p.recorrido) {
         const long long dias = (p.hasta - p.desde).count() + 1;
         if (dias < DiasMinimosGrafico) {
             return QStringLiteral(
@@ -553,6 +558,51 @@ QString LeeOpcionesDeDibujo(const QCommandLineParser& parser, Peticion& p) {
         p.salida = valor("salida");
     }
     return {};
+}
+
+// --recorrido: the sun-path diagram of one day (--fecha, --hoy, or today
+// when neither is given), in svg (by default) or png; the place, zone,
+// --tamano and --salida as for the chart, and none of the options that
+// mean nothing for one day's diagram.
+QString LeeRecorrido(const QCommandLineParser& parser, qint64 ahora, Peticion& p) {
+    auto dada = [&](const char* nombre) { return parser.isSet(QLatin1String(nombre)); };
+    for (const char* fechas : {"mes", "anio", "desde", "hasta"}) {
+        if (dada(fechas)) {
+            return QStringLiteral(
+                       "--recorrido dibuja un solo día y no lleva --%1; use --fecha AAAA-MM-DD "
+                       "o --hoy (sin fecha, el de hoy)")
+                .arg(QLatin1String(fechas));
+        }
+    }
+    for (const char* otra : {"papel", "luna", "dorada", "eventos"}) {
+        if (dada(otra)) {
+            return QStringLiteral(
+                       "--recorrido no lleva --%1, que es del gráfico del año, las páginas o el "
+                       "calendario")
+                .arg(QLatin1String(otra));
+        }
+    }
+    p.recorrido = true;
+    p.tamano = TamanoPorDefectoRecorrido;
+    if (dada("formato")) {
+        if (QString problema = LeeFormatoPedido(parser, p); !problema.isEmpty()) return problema;
+        if (!EsGrafico(*p.formato)) {
+            return QStringLiteral(
+                       "--recorrido dibuja el cielo del día en svg o png; --formato %1 no vale "
+                       "con él")
+                .arg(QLatin1String(p.formato->nombre));
+        }
+    } else {
+        p.formato = BuscaFormato(QStringLiteral("svg"));
+    }
+    if (dada("fecha") || dada("hoy")) {
+        if (QString problema = LeeFechasPedidas(parser, ahora, p); !problema.isEmpty()) {
+            return problema;
+        }
+    } else if (QString problema = LeeHoy(ahora, p); !problema.isEmpty()) {
+        return problema;
+    }
+    return LeeOpcionesDeDibujo(parser, p);
 }
 
 // --ahora, --si, --proximo or --esperar, the modes of the present instant:
@@ -908,6 +958,18 @@ Orden LeeOrden(const QStringList& argumentos, qint64 ahora, const QString& fecha
     Modo modo;
     if (const QString problema = LeeModoPedido(parser, modo, p); !problema.isEmpty()) {
         return error(problema);
+    }
+    if (parser.isSet(QStringLiteral("recorrido"))) {
+        if (modo.accion != Accion::Calcular) {
+            return error(QStringLiteral("--recorrido no va con %1: dibuja el cielo de un día")
+                             .arg(modo.opcion));
+        }
+        QString problema = LeeLugarPedido(parser, p, orden.aviso, porOmision);
+        orden.aviso = UnaLinea(orden.aviso);
+        if (problema.isEmpty()) problema = LeeZonaPedida(parser, p);
+        if (problema.isEmpty()) problema = LeeRecorrido(parser, ahora, p);
+        if (!problema.isEmpty()) return error(problema);
+        return orden;
     }
     if (modo.accion != Accion::Calcular) {
         QString problema = LeeLugarPedido(parser, p, orden.aviso, porOmision);

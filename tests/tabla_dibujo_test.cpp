@@ -249,6 +249,89 @@ TEST(Grafico, PngDelTamanoPedido) {
     }
 }
 
+// ------------------------------------------------------------ the sun path
+
+// --recorrido: SVG by default, well-formed, titled with the place and the
+// day in words, 1000 x 1000 or the asked size; PNG of the asked size to a
+// file; a day without a date is today's; PNG is refused on a terminal.
+TEST(Recorrido, SvgYPngDelTamanoPedido) {
+    const QStringList valparaiso = {"--lugar", "valparaiso", "--recorrido", "--fecha",
+                                    "2026-04-04"};
+    const struct {
+        QStringList orden;
+        const char* titulo;
+        const char* caja;
+        const char* descripcion;  // words of the SVG's description
+    } svgs[] = {
+        {valparaiso, "Valparaíso — sábado 4 de abril de 2026", "0 0 1000 1000",
+         "33° 16' S, 71° 34' W · zona horaria America/Santiago"},
+        {valparaiso + QStringList{"--formato", "svg", "--tamano", "600x450"},
+         "Valparaíso — sábado 4 de abril de 2026", "0 0 600 450", "horas del reloj local"},
+        {{"--lat", "70", "--lon", "0", "--zona", "0", "--recorrido", "--fecha", "2026-12-21"},
+         "70° 0' N, 0° 0' E — lunes 21 de diciembre de 2026",
+         "0 0 1000 1000",
+         "zona horaria 0 h"},
+        // A date the zone skips: no path of the day, and the description says why.
+        {{"--lat", "-13.83", "--lon", "-171.76", "--tz", "Pacific/Apia", "--recorrido", "--fecha",
+          "2011-12-30"},
+         "13° 49.8' S, 171° 45.6' W, a 1 km de Apia, Samoa — viernes 30 de diciembre de 2011",
+         "0 0 1000 1000",
+         "fecha que el reloj de la zona salta"},
+    };
+    for (const auto& c : svgs) {
+        SCOPED_TRACE(c.orden.join(' ').toStdString());
+        const Ejecucion e = Tabla(c.orden);
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        EXPECT_TRUE(e.errores.isEmpty()) << e.errores.toStdString();
+        QXmlStreamReader xml(e.salida);
+        QString titulo, caja, descripcion;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("svg")) {
+                caja = xml.attributes().value(QLatin1String("viewBox")).toString();
+            } else if (xml.name() == QLatin1String("title") && titulo.isEmpty()) {
+                titulo = xml.readElementText();
+            } else if (xml.name() == QLatin1String("desc") && descripcion.isEmpty()) {
+                descripcion = xml.readElementText();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(caja, QLatin1String(c.caja));
+        EXPECT_TRUE(descripcion.contains(QString::fromUtf8(c.descripcion)))
+            << descripcion.toStdString();
+    }
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("r.png"));
+    const struct {
+        QStringList orden;
+        QSize tamano;
+    } pngs[] = {
+        {valparaiso, QSize(1000, 1000)},
+        {valparaiso + QStringList{"--tamano", "320x200"}, QSize(320, 200)},
+        {{"--lugar", "Tromsø", "--recorrido"}, QSize(1000, 1000)},  // today
+    };
+    for (const auto& c : pngs) {
+        SCOPED_TRACE(c.orden.join(' ').toStdString());
+        const Ejecucion e = Tabla(c.orden + QStringList{"--formato", "png", "--salida", ruta});
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        EXPECT_TRUE(e.salida.isEmpty());
+        EXPECT_EQ(QImage(ruta, "PNG").size(), c.tamano);
+    }
+
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty()) GTEST_SKIP() << "no script(1) to make a terminal";
+    const Ejecucion e = Corre(
+        script, {"-qec",
+                 QStringLiteral(VESPALBA_TABLA) + QStringLiteral(" --lugar valparaiso --recorrido "
+                                                                 "--formato png"),
+                 "/dev/null"});
+    EXPECT_EQ(e.estado, 2);
+    EXPECT_TRUE(e.salida.contains("el formato png no es texto y la salida es una terminal"))
+        << e.salida.toStdString();
+}
+
 // ------------------------------------------------------------- --salida
 
 const QStringList mes = {"--lugar", "valparaiso", "--zona", "-4", "--mes", "2026-07"};
