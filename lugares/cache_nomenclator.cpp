@@ -559,6 +559,12 @@ ImagenGeonames::Ficha ImagenGeonames::Ciudad(int i) const {
     return f;
 }
 
+std::pair<double, double> ImagenGeonames::Posicion(int i) const {
+    if (i < 0 || i >= numCiudades_) return {0.0, 0.0};
+    const char* r = fichas_.data() + kFicha * std::size_t(i);
+    return {F64(r + 32), F64(r + 40)};
+}
+
 std::uint32_t ImagenGeonames::Habitantes(int i) const {
     return i < 0 || i >= numCiudades_ ? 0 : U32(fichas_.data() + kFicha * std::size_t(i) + 28);
 }

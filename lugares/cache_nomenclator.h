@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Vespalba {
@@ -166,6 +167,9 @@ public:
     int NumCiudades() const { return numCiudades_; }
     Ficha Ciudad(int i) const;
     std::uint32_t Habitantes(int i) const;
+    // Town i's latitude and longitude (east positive), degrees: Ciudad(i)'s
+    // without its texts.
+    std::pair<double, double> Posicion(int i) const;
 
     // The reduced names: English, then Spanish when it differs; name k
     // starts at Inicio(k) of Plegados() and belongs to town Dueno(k) (-1

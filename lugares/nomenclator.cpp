@@ -244,7 +244,7 @@ struct Nomenclator::Datos {
     }
     void ConstruyeRejilla() const {
         std::vector<std::pair<std::uint32_t, PuntoRejilla>> puntos;
-        puntos.reserve(std::size_t(NumPoblados()));
+        puntos.reserve(std::size_t(numGeo + (poblados ? poblados->NumPoblados() : 0)));
         const auto agrega = [&](int registro, double latitud, double longitud) {
             if (!std::isfinite(latitud) || !std::isfinite(longitud)) return;
             const std::uint32_t celda =
@@ -252,14 +252,19 @@ struct Nomenclator::Datos {
             puntos.push_back({celda, {registro, float(latitud), float(longitud)}});
         };
         for (int g = 0; g < numGeo; ++g) {
-            const ImagenGeonames::Ficha f = geo.Ciudad(g);
-            agrega(g, f.latitud, f.longitud);
+            const auto [latitud, longitud] = geo.Posicion(g);
+            agrega(g, latitud, longitud);
         }
         if (poblados) {
+            // The file's places that libgeonames lacks: both lists of ids in
+            // increasing order, walked together (as NumRepetidos).
+            int g = 0;
             for (int j = 0; j < poblados->NumPoblados(); ++j) {
-                if (Repetido(j)) continue;
-                const ArchivoPoblados::Registro r = poblados->Poblado(j);
-                agrega(numGeo + j, r.latitud, r.longitud);
+                const std::uint32_t id = poblados->Id(j);
+                while (g < geo.NumIds() && geo.IdOrdenado(g) < id) ++g;
+                if (g < geo.NumIds() && geo.IdOrdenado(g) == id) continue;
+                const auto [latitud, longitud] = poblados->Posicion(j);
+                agrega(numGeo + j, latitud, longitud);
             }
         }
         // A counting sort by cell.

@@ -200,6 +200,11 @@ ArchivoPoblados::Registro ArchivoPoblados::Poblado(int i) const {
     return p;
 }
 
+std::pair<double, double> ArchivoPoblados::Posicion(int i) const {
+    const char* r = d_->Registro(i);
+    return {std::int32_t(U32(r + 4)) / 1e5, std::int32_t(U32(r + 8)) / 1e5};
+}
+
 std::uint32_t ArchivoPoblados::Habitantes(int i) const { return U32(d_->Registro(i) + 12); }
 
 int ArchivoPoblados::NumRegiones() const { return int(d_->numRegiones); }

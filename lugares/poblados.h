@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lugares/cache_nomenclator.h"
@@ -75,6 +76,9 @@ public:
     Registro Poblado(int i) const;
     // Place i's population: Poblado(i).habitantes, without the rest.
     std::uint32_t Habitantes(int i) const;
+    // Place i's latitude and longitude (east positive), degrees:
+    // Poblado(i)'s without its texts.
+    std::pair<double, double> Posicion(int i) const;
     int NumRegiones() const;
     Region RegionNumero(int r) const;
     // Place i's name reduced as NombreComparable reduces it.
