@@ -1,0 +1,622 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dibujo/mapa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStringList>
+#include <QSvgGenerator>
+#include <QTransform>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "dibujo/grafico.h"
+#include "letras.h"
+
+namespace Vespalba::Dibujo {
+
+namespace {
+
+constexpr double Grados = M_PI / 180.0;
+
+// mundo.map's layout (dibujo/datos/mapa.py).
+constexpr char Firma[8] = {'V', 'E', 'S', 'P', 'M', 'A', 'P', 'A'};
+constexpr std::uint32_t VersionArchivo = 1;
+constexpr qsizetype Cabecera = 24;  // bytes before the counts
+// The most rings and lines, and points, a file may declare: far above
+// Natural Earth's 1:10m, far below what would overflow a size.
+constexpr std::uint32_t MaximoLineas = 1u << 22;
+constexpr std::uint32_t MaximoPuntos = 1u << 26;
+
+// Sizes of the map's parts, typographic points.
+constexpr double GruesoCosta = 0.55;
+constexpr double GruesoFrontera = 0.45;
+constexpr double RadioSol = 6.0;
+constexpr double RayoSol = 4.0;  // how far the rays reach beyond the disc
+constexpr double RadioLuna = 5.5;
+constexpr double RadioMarca = 2.8;
+constexpr double RadioPrincipal = 3.8;
+constexpr double CuerpoMarca = 8.0;
+constexpr double CuerpoTitulo = 9.5;
+constexpr double CuerpoLeyenda = 7.5;
+constexpr double Margen = 6.0;
+constexpr double Muestra = 10.0;  // a legend's swatch, square
+
+std::uint32_t Entero32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return qFromLittleEndian(v);
+}
+
+std::int16_t Entero16(const char* p) {
+    std::int16_t v;
+    std::memcpy(&v, p, 2);
+    return qFromLittleEndian(v);
+}
+
+std::optional<ContornosMapa> Falla(QString* problema, const QString& motivo) {
+    if (problema) *problema = motivo;
+    return std::nullopt;
+}
+
+// Longitude brought into [-180, 180).
+double Envuelve(double lon) {
+    lon = std::fmod(lon + 180.0, 360.0);
+    if (lon < 0) lon += 360.0;
+    return lon - 180.0;
+}
+
+bool EsRaster(const QPainter& pintor) {
+    return pintor.paintEngine() != nullptr && pintor.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+// The frame's scale, units per degree, with the view.
+double PorGradoX(const QRectF& marco, const VistaMapa& v) { return marco.width() * v.zoom / 360.0; }
+double PorGradoY(const QRectF& marco, const VistaMapa& v) {
+    return marco.height() * v.zoom / 180.0;
+}
+
+// The shifts of whole worlds (-360, 0, 360 degrees) whose copy of the map
+// shows in the frame with the view.
+std::vector<double> Copias(const VistaMapa& v) {
+    std::vector<double> r;
+    const double mitad = 180.0 / v.zoom;
+    for (double k : {-360.0, 0.0, 360.0}) {
+        if (v.centro.longitud + mitad > -180.0 + k && v.centro.longitud - mitad < 180.0 + k) {
+            r.push_back(k);
+        }
+    }
+    return r;
+}
+
+// The transform from degrees (x: longitude shifted by `desplazamiento`, y:
+// latitude) to the frame's units.
+QTransform DeGrados(const QRectF& marco, const VistaMapa& v, double desplazamiento) {
+    const double sx = PorGradoX(marco, v);
+    const double sy = PorGradoY(marco, v);
+    QTransform t;
+    t.translate(marco.center().x() - (v.centro.longitud - desplazamiento) * sx,
+                marco.center().y() + v.centro.latitud * sy);
+    t.scale(sx, -sy);
+    return t;
+}
+
+QPainterPath Ruta(const std::vector<std::vector<QPointF>>& lineas, bool cerradas) {
+    QPainterPath ruta;
+    ruta.setFillRule(Qt::OddEvenFill);
+    for (const std::vector<QPointF>& l : lineas) {
+        if (l.empty()) continue;
+        ruta.moveTo(l.front());
+        for (std::size_t i = 1; i < l.size(); ++i) ruta.lineTo(l[i]);
+        if (cerradas) ruta.closeSubpath();
+    }
+    return ruta;
+}
+
+// The sea, the land with its coast and the borders, inside `marco`.
+void DibujaFondo(QPainter& pintor, const QRectF& marco, const ContornosMapa* contornos,
+                 const QPainterPath& tierra, const QPainterPath& fronteras, const ColoresMapa& c,
+                 const VistaMapa& v, double u) {
+    pintor.fillRect(marco, c.mar);
+    if (contornos == nullptr) return;
+    pintor.setRenderHint(QPainter::Antialiasing, true);
+    for (double k : Copias(v)) {
+        const QTransform t = DeGrados(marco, v, k);
+        const QPainterPath enMarco = t.map(tierra);
+        pintor.setPen(QPen(c.costa, GruesoCosta * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        pintor.setBrush(c.tierra);
+        pintor.drawPath(enMarco);
+        pintor.setBrush(Qt::NoBrush);
+        pintor.setPen(
+            QPen(c.frontera, GruesoFrontera * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        pintor.drawPath(t.map(fronteras));
+    }
+}
+
+// The Sun: a disc with eight rays.
+void DibujaSol(QPainter& pintor, const QPointF& p, double u) {
+    const QColor borde(0x7a, 0x4a, 0x00);
+    pintor.setPen(QPen(borde, 1.1 * u, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4.0;
+        const QPointF d(std::cos(a), std::sin(a));
+        pintor.drawLine(p + d * (RadioSol + 1.5) * u, p + d * (RadioSol + RayoSol) * u);
+    }
+    pintor.setPen(QPen(QColor(0xff, 0xf4, 0xd0), 2.4 * u));
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawEllipse(p, RadioSol * u, RadioSol * u);
+    pintor.setPen(QPen(borde, 1.0 * u));
+    pintor.setBrush(QColor(0xff, 0xc4, 0x1f));
+    pintor.drawEllipse(p, RadioSol * u, RadioSol * u);
+}
+
+// The Moon: a dark disc and its lit part, on the side of the Sun (west
+// while waxing), as wide as the lit fraction.
+void DibujaLuna(QPainter& pintor, const QPointF& p, double u, double fase, bool creciente) {
+    const double r = RadioLuna * u;
+    const QRectF caja(p.x() - r, p.y() - r, 2 * r, 2 * r);
+    pintor.setPen(QPen(QColor(0xf6, 0xf3, 0xe6), 2.2 * u));
+    pintor.setBrush(QColor(0x40, 0x46, 0x52));
+    pintor.drawEllipse(caja);
+    fase = std::clamp(fase, 0.0, 1.0);
+    // The half facing the Sun, then the terminator: an ellipse of half-width
+    // r |1 - 2 fase|, added for a gibbous Moon, taken away for a crescent.
+    const double lado = creciente ? -1.0 : 1.0;  // -1: lit on the left (west)
+    QPainterPath mitad;
+    mitad.moveTo(p.x(), p.y() - r);
+    mitad.arcTo(caja, 90.0, lado < 0 ? 180.0 : -180.0);
+    mitad.closeSubpath();
+    QPainterPath terminador;
+    const double a = r * std::fabs(1.0 - 2.0 * fase);
+    terminador.addEllipse(p, a, r);
+    const QPainterPath lit = fase >= 0.5 ? mitad.united(terminador) : mitad.subtracted(terminador);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(QColor(0xf6, 0xf3, 0xe6));
+    pintor.drawPath(lit);
+    pintor.setPen(QPen(QColor(0x30, 0x34, 0x3c), 0.8 * u));
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawEllipse(caja);
+}
+
+// Text with a halo of colour `halo` around its letters.
+void TextoConHalo(QPainter& pintor, const QPointF& base, const QString& texto, const QFont& letra,
+                  const QColor& color, const QColor& halo, double u) {
+    QPainterPath ruta;
+    ruta.addText(base, letra, texto);
+    pintor.setBrush(Qt::NoBrush);
+    pintor.setPen(QPen(halo, 2.4 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    pintor.drawPath(ruta);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(color);
+    pintor.drawPath(ruta);
+}
+
+// Where `punto` shows in the frame: ProyectaMapa, shifted a whole world east
+// or west when that brings it inside.
+std::optional<QPointF> Visible(const PuntoTierra& punto, const QRectF& marco, const VistaMapa& v) {
+    for (double k : {0.0, -360.0, 360.0}) {
+        const QPointF q = ProyectaMapa({punto.latitud, punto.longitud + k}, marco, v);
+        if (marco.contains(q)) return q;
+    }
+    return std::nullopt;
+}
+
+const char* const NombresLuz[5] = {"Noche", "Astronómico", "Náutico", "Civil", "Día"};
+
+void DibujaLeyenda(QPainter& pintor, const QRectF& marco, const Mapa& mapa, const ColoresMapa& c,
+                   double u) {
+    const QFont titulo = Letra(CuerpoTitulo, u, true);
+    const QFont leyenda = Letra(CuerpoLeyenda, u);
+    const QFontMetricsF mt(titulo, pintor.device());
+    const QFontMetricsF ml(leyenda, pintor.device());
+    const double m = Margen * u;
+    // The entries, day first: a swatch of the shading over land, the name.
+    double anchoEntradas = 0;
+    for (int i = 4; i >= 0; --i) {
+        anchoEntradas +=
+            (Muestra + 3.0) * u + ml.horizontalAdvance(QString::fromUtf8(NombresLuz[i]));
+        if (i > 0) anchoEntradas += 8.0 * u;
+    }
+    const double anchoTitulo = mapa.titulo.isEmpty() ? 0.0 : mt.horizontalAdvance(mapa.titulo);
+    const double ancho =
+        std::min(std::max(anchoTitulo, anchoEntradas) + 2 * m, marco.width() - 2 * m);
+    const double alto = (mapa.titulo.isEmpty() ? 0.0 : mt.height() + 0.3 * m) + ml.height() + 2 * m;
+    const QRectF caja(marco.left() + m, marco.bottom() - m - alto, ancho, alto);
+    QColor fondo = c.halo;
+    fondo.setAlpha(215);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(fondo);
+    pintor.drawRoundedRect(caja, 3.0 * u, 3.0 * u);
+    double y = caja.top() + m;
+    pintor.setPen(c.texto);
+    if (!mapa.titulo.isEmpty()) {
+        pintor.setFont(titulo);
+        pintor.drawText(QRectF(caja.left() + m, y, caja.width() - 2 * m, mt.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        mt.elidedText(mapa.titulo, Qt::ElideRight, caja.width() - 2 * m));
+        y += mt.height() + 0.3 * m;
+    }
+    pintor.setFont(leyenda);
+    double x = caja.left() + m;
+    for (int i = 4; i >= 0; --i) {
+        const QRectF muestra(x, y + (ml.height() - Muestra * u) / 2, Muestra * u, Muestra * u);
+        pintor.setPen(QPen(c.costa, 0.5 * u));
+        pintor.setBrush(c.tierra);
+        pintor.drawRect(muestra);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(c.luz[std::size_t(i)]);
+        pintor.drawRect(muestra);
+        x += (Muestra + 3.0) * u;
+        const QString nombre = QString::fromUtf8(NombresLuz[i]);
+        pintor.setPen(c.texto);
+        pintor.drawText(QPointF(x, y + ml.ascent()), nombre);
+        x += ml.horizontalAdvance(nombre) + 8.0 * u;
+    }
+}
+
+}  // namespace
+
+LuzMapa LuzDeAltura(double altura) {
+    if (altura >= AlturaDiaMapa) return LuzMapa::Dia;
+    if (altura >= AlturaCivilMapa) return LuzMapa::Civil;
+    if (altura >= AlturaNauticoMapa) return LuzMapa::Nautico;
+    if (altura >= AlturaAstronomicoMapa) return LuzMapa::Astronomico;
+    return LuzMapa::Noche;
+}
+
+// ------------------------------------------------------------ the outlines
+
+std::optional<ContornosMapa> LeeContornos(const QByteArray& datos, QString* problema) {
+    if (datos.size() < Cabecera) {
+        return Falla(
+            problema,
+            QStringLiteral("el archivo del mapa es demasiado corto (%1 bytes)").arg(datos.size()));
+    }
+    const char* b = datos.constData();
+    if (std::memcmp(b, Firma, sizeof Firma) != 0) {
+        return Falla(problema, QStringLiteral("no es un archivo del mapa del mundo"));
+    }
+    const std::uint32_t version = Entero32(b + 8);
+    if (version != VersionArchivo) {
+        return Falla(problema,
+                     QStringLiteral("el archivo del mapa es de la versión %1 y se lee la %2")
+                         .arg(version)
+                         .arg(VersionArchivo));
+    }
+    const std::uint32_t anillos = Entero32(b + 12);
+    const std::uint32_t lineas = Entero32(b + 16);
+    const std::uint32_t puntos = Entero32(b + 20);
+    if (anillos > MaximoLineas || lineas > MaximoLineas || puntos > MaximoPuntos) {
+        return Falla(problema, QStringLiteral("el archivo del mapa declara demasiadas líneas"));
+    }
+    const qint64 total = Cabecera + 4 * (qint64(anillos) + lineas) + 4 * qint64(puntos);
+    if (total != datos.size()) {
+        return Falla(problema,
+                     QStringLiteral("el archivo del mapa tiene %1 bytes y su cabecera pide %2: "
+                                    "está cortado o dañado")
+                         .arg(datos.size())
+                         .arg(total));
+    }
+    ContornosMapa c;
+    c.tierra.resize(anillos);
+    c.fronteras.resize(lineas);
+    const char* cuentas = b + Cabecera;
+    const char* p = cuentas + 4 * (qint64(anillos) + lineas);
+    qint64 quedan = puntos;
+    for (std::uint32_t i = 0; i < anillos + lineas; ++i) {
+        const std::uint32_t n = Entero32(cuentas + 4 * qint64(i));
+        const bool anillo = i < anillos;
+        if (n < (anillo ? 3u : 2u)) {
+            return Falla(problema,
+                         QStringLiteral("el archivo del mapa tiene %1 de %2 puntos: está dañado")
+                             .arg(anillo ? QStringLiteral("un contorno de tierra")
+                                         : QStringLiteral("una frontera"))
+                             .arg(n));
+        }
+        if (qint64(n) > quedan) {
+            return Falla(problema,
+                         QStringLiteral("las líneas del archivo del mapa suman más puntos que "
+                                        "los %1 que declara")
+                             .arg(puntos));
+        }
+        quedan -= n;
+        std::vector<QPointF>& l = anillo ? c.tierra[i] : c.fronteras[i - anillos];
+        l.reserve(n);
+        for (std::uint32_t j = 0; j < n; ++j, p += 4) {
+            const double lon = Entero16(p) * (180.0 / 32767.0);
+            const double lat = Entero16(p + 2) * (90.0 / 32767.0);
+            if (std::fabs(lon) > 180.0 || std::fabs(lat) > 90.0) {
+                return Falla(problema,
+                             QStringLiteral("el archivo del mapa tiene un punto fuera del mundo"));
+            }
+            l.emplace_back(lon, lat);
+        }
+    }
+    if (quedan != 0) {
+        return Falla(problema, QStringLiteral("las líneas del archivo del mapa suman %1 puntos "
+                                              "de los %2 que declara")
+                                   .arg(puntos - quedan)
+                                   .arg(puntos));
+    }
+    return c;
+}
+
+std::optional<ContornosMapa> AbreContornos(const QString& ruta, QString* problema) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        return Falla(problema, QStringLiteral("%1: %2").arg(ruta, archivo.errorString()));
+    }
+    QString motivo;
+    std::optional<ContornosMapa> c = LeeContornos(archivo.readAll(), &motivo);
+    if (!c && problema) *problema = QStringLiteral("%1: %2").arg(ruta, motivo);
+    return c;
+}
+
+const ContornosMapa* ContornosDelPrograma(QString* problema) {
+    struct Abierto {
+        std::optional<ContornosMapa> contornos;
+        QString problema;
+    };
+    // Read once, by whichever thread asks first.
+    static const Abierto abierto = [] {
+        Abierto a;
+        const QString variable = qEnvironmentVariable("VESPALBA_MAPA");
+        if (!variable.isEmpty()) {
+            a.contornos = AbreContornos(variable, &a.problema);
+            return a;
+        }
+        QStringList rutas;
+        const QString programa = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (!programa.isEmpty()) {
+            rutas << QDir(QFileInfo(programa).path())
+                         .filePath(QStringLiteral(VESPALBA_DATOS_RELATIVO "/mundo.map"));
+        }
+        rutas << QStringLiteral(VESPALBA_MAPA_FUENTE);
+        QStringList problemas;
+        for (const QString& ruta : rutas) {
+            if (!QFileInfo::exists(ruta)) {
+                problemas << QStringLiteral("%1: no existe").arg(ruta);
+                continue;
+            }
+            QString p;
+            a.contornos = AbreContornos(ruta, &p);
+            if (a.contornos) return a;
+            problemas << p;
+        }
+        a.problema = QStringLiteral("No se encontró el mapa del mundo (%1).")
+                         .arg(problemas.join(QStringLiteral("; ")));
+        return a;
+    }();
+    if (!abierto.contornos && problema) *problema = abierto.problema;
+    return abierto.contornos ? &*abierto.contornos : nullptr;
+}
+
+// ---------------------------------------------------------------- the view
+
+VistaMapa LimitaVista(VistaMapa v) {
+    if (!std::isfinite(v.zoom)) v.zoom = 1.0;
+    v.zoom = std::clamp(v.zoom, 1.0, 512.0);
+    const double mitad = 90.0 / v.zoom;
+    if (!std::isfinite(v.centro.latitud)) v.centro.latitud = 0.0;
+    if (!std::isfinite(v.centro.longitud)) v.centro.longitud = 0.0;
+    v.centro.latitud = std::clamp(v.centro.latitud, -90.0 + mitad, 90.0 - mitad);
+    v.centro.longitud = Envuelve(v.centro.longitud);
+    return v;
+}
+
+QPointF ProyectaMapa(const PuntoTierra& punto, const QRectF& marco, const VistaMapa& v) {
+    return {marco.center().x() + (punto.longitud - v.centro.longitud) * PorGradoX(marco, v),
+            marco.center().y() - (punto.latitud - v.centro.latitud) * PorGradoY(marco, v)};
+}
+
+PuntoTierra DesproyectaMapa(const QPointF& posicion, const QRectF& marco, const VistaMapa& v) {
+    return {
+        v.centro.latitud - (posicion.y() - marco.center().y()) / PorGradoY(marco, v),
+        Envuelve(v.centro.longitud + (posicion.x() - marco.center().x()) / PorGradoX(marco, v))};
+}
+
+// ------------------------------------------------------------ the drawing
+
+ColoresMapa ColoresMapaClaros() {
+    ColoresMapa c;
+    c.mar = QColor(0xa9, 0xcf, 0xe8);
+    c.tierra = QColor(0xe9, 0xe1, 0xc8);
+    c.costa = QColor(0x5b, 0x74, 0x86);
+    c.frontera = QColor(0x8d, 0x7f, 0x6a);
+    c.texto = QColor(0x1c, 0x1c, 0x1c);
+    c.halo = QColor(0xff, 0xff, 0xff);
+    // Night's blue deepening with the Sun's depression.
+    c.luz = {QColor(0x0b, 0x14, 0x38, 150), QColor(0x0b, 0x14, 0x38, 122),
+             QColor(0x0b, 0x14, 0x38, 90), QColor(0x0b, 0x14, 0x38, 55), QColor(0, 0, 0, 0)};
+    return c;
+}
+
+ColoresMapa ColoresMapaOscuros() {
+    ColoresMapa c;
+    c.mar = QColor(0x1d, 0x35, 0x4a);
+    c.tierra = QColor(0x4d, 0x56, 0x4a);
+    c.costa = QColor(0x8f, 0xa9, 0xbb);
+    c.frontera = QColor(0x9a, 0x98, 0x86);
+    c.texto = QColor(0xee, 0xee, 0xee);
+    c.halo = QColor(0x16, 0x18, 0x1c);
+    c.luz = {QColor(0, 0, 0x08, 165), QColor(0, 0, 0x08, 135), QColor(0, 0, 0x08, 100),
+             QColor(0, 0, 0x08, 62), QColor(0, 0, 0, 0)};
+    return c;
+}
+
+QImage SombraMapa(const QSize& tamano, double escala, const PuntoTierra& subsolar,
+                  const OpcionesMapa& opciones) {
+    QImage imagen(tamano, QImage::Format_ARGB32_Premultiplied);
+    if (imagen.isNull()) return imagen;
+    const VistaMapa v = LimitaVista(opciones.vista);
+    const QRectF marco(0, 0, tamano.width() / escala, tamano.height() / escala);
+    // The colour of each part, premultiplied, by how many thresholds the
+    // altitude reaches.
+    std::array<QRgb, 5> color{};
+    for (std::size_t i = 0; i < color.size(); ++i) {
+        color[i] = qPremultiply(opciones.colores.luz[i].rgba());
+    }
+    // sin of the thresholds, night's upper first.
+    const double s18 = std::sin(AlturaAstronomicoMapa * Grados);
+    const double s12 = std::sin(AlturaNauticoMapa * Grados);
+    const double s6 = std::sin(AlturaCivilMapa * Grados);
+    const double s0 = std::sin(AlturaDiaMapa * Grados);
+    const double senDec = std::sin(subsolar.latitud * Grados);
+    const double cosDec = std::cos(subsolar.latitud * Grados);
+    // cos(lon - lon_subsolar) of each column's centre.
+    std::vector<double> cosH(std::size_t(tamano.width()));
+    for (int i = 0; i < tamano.width(); ++i) {
+        const double lon = DesproyectaMapa(QPointF((i + 0.5) / escala, 0), marco, v).longitud;
+        cosH[std::size_t(i)] = std::cos((lon - subsolar.longitud) * Grados);
+    }
+    for (int j = 0; j < tamano.height(); ++j) {
+        auto* fila = reinterpret_cast<QRgb*>(imagen.scanLine(j));
+        const double lat = DesproyectaMapa(QPointF(0, (j + 0.5) / escala), marco, v).latitud;
+        if (std::fabs(lat) > 90.0) {
+            std::fill(fila, fila + tamano.width(), QRgb(0));
+            continue;
+        }
+        // sin h = a + b cos(H).
+        const double a = std::sin(lat * Grados) * senDec;
+        const double b = std::cos(lat * Grados) * cosDec;
+        const double* c = cosH.data();
+        for (int i = 0; i < tamano.width(); ++i) {
+            const double s = a + b * c[i];
+            const int parte = int(s >= s18) + int(s >= s12) + int(s >= s6) + int(s >= s0);
+            fila[i] = color[std::size_t(parte)];
+        }
+    }
+    return imagen;
+}
+
+void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
+                const ContornosMapa* contornos, const OpcionesMapa& opciones, CacheMapa* cache) {
+    pintor.save();
+    pintor.setClipRect(marco, Qt::IntersectClip);
+    const VistaMapa v = LimitaVista(opciones.vista);
+    const ColoresMapa& c = opciones.colores;
+    const double u = opciones.punto > 0 ? opciones.punto : PuntoDeMarco(marco.size());
+    const double escala = pintor.device() ? pintor.device()->devicePixelRatioF() : 1.0;
+    const QSize pixeles(std::max(1, int(std::lround(marco.width() * escala))),
+                        std::max(1, int(std::lround(marco.height() * escala))));
+
+    // The outlines as paths in degrees: built once per outlines when cached.
+    CacheMapa propia;
+    CacheMapa& k = cache ? *cache : propia;
+    if (k.rutas_ != contornos || (contornos && k.tierraRuta_.isEmpty())) {
+        k.tierraRuta_ = contornos ? Ruta(contornos->tierra, true) : QPainterPath();
+        k.fronterasRuta_ = contornos ? Ruta(contornos->fronteras, false) : QPainterPath();
+        k.rutas_ = contornos;
+        k.imagen_ = QImage();
+    }
+    if (cache != nullptr && EsRaster(pintor)) {
+        const bool vale = !k.imagen_.isNull() && k.imagen_.size() == pixeles &&
+                          k.marco_.size() == marco.size() && k.zoom_ == v.zoom &&
+                          k.lat_ == v.centro.latitud && k.lon_ == v.centro.longitud &&
+                          k.contornos_ == contornos && k.mar_ == c.mar && k.tierra_ == c.tierra &&
+                          k.costa_ == c.costa && k.frontera_ == c.frontera;
+        if (!vale) {
+            k.imagen_ = QImage(pixeles, QImage::Format_RGB32);
+            k.imagen_.setDevicePixelRatio(escala);
+            QPainter base(&k.imagen_);
+            DibujaFondo(base, QRectF(QPointF(0, 0), marco.size()), contornos, k.tierraRuta_,
+                        k.fronterasRuta_, c, v, u);
+            base.end();
+            k.marco_ = marco;
+            k.zoom_ = v.zoom;
+            k.lat_ = v.centro.latitud;
+            k.lon_ = v.centro.longitud;
+            k.contornos_ = contornos;
+            k.mar_ = c.mar;
+            k.tierra_ = c.tierra;
+            k.costa_ = c.costa;
+            k.frontera_ = c.frontera;
+        }
+        pintor.drawImage(marco.topLeft(), k.imagen_);
+    } else {
+        DibujaFondo(pintor, marco, contornos, k.tierraRuta_, k.fronterasRuta_, c, v, u);
+    }
+
+    // The shading, one colour per device pixel.
+    QImage sombra = SombraMapa(pixeles, escala, mapa.subsolar, opciones);
+    sombra.setDevicePixelRatio(escala);
+    pintor.drawImage(marco.topLeft(), sombra);
+
+    pintor.setRenderHint(QPainter::Antialiasing, true);
+    // The marks, the chosen place last (on top).
+    const QFont letra = Letra(CuerpoMarca, u);
+    const QFont negrita = Letra(CuerpoMarca, u, true);
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const MarcaMapa& m : mapa.marcas) {
+            if (m.principal != (vuelta == 1)) continue;
+            const std::optional<QPointF> q = Visible(m.punto, marco, v);
+            if (!q) continue;
+            const double r = (m.principal ? RadioPrincipal : RadioMarca) * u;
+            pintor.setPen(QPen(c.halo, 1.2 * u));
+            pintor.setBrush(m.principal ? QColor(0xd0, 0x21, 0x2a) : QColor(0x1f, 0x5f, 0xb4));
+            pintor.drawEllipse(*q, r, r);
+            if (m.nombre.isEmpty()) continue;
+            const QFont& f = m.principal ? negrita : letra;
+            const QFontMetricsF mf(f, pintor.device());
+            const double ancho = mf.horizontalAdvance(m.nombre);
+            // To the right, or to the left when it would leave the frame.
+            const double x = q->x() + r + 2.5 * u + ancho <= marco.right()
+                                 ? q->x() + r + 2.5 * u
+                                 : q->x() - r - 2.5 * u - ancho;
+            const double y = std::clamp(q->y() + (mf.ascent() - mf.descent()) / 2,
+                                        marco.top() + mf.ascent(), marco.bottom() - mf.descent());
+            TextoConHalo(pintor, QPointF(x, y), m.nombre, f, c.texto, c.halo, u);
+        }
+    }
+    if (opciones.simbolos) {
+        if (const std::optional<QPointF> q = Visible(mapa.sublunar, marco, v)) {
+            DibujaLuna(pintor, *q, u, mapa.faseLuna, mapa.lunaCreciente);
+        }
+        if (const std::optional<QPointF> q = Visible(mapa.subsolar, marco, v)) {
+            DibujaSol(pintor, *q, u);
+        }
+    }
+    if (opciones.leyenda) DibujaLeyenda(pintor, marco, mapa, c, u);
+    pintor.restore();
+}
+
+QImage MapaImagen(const Mapa& mapa, const ContornosMapa* contornos, const QSize& tamano,
+                  const OpcionesMapa& opciones, double escala) {
+    QImage imagen(tamano * escala, QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(escala);
+    QPainter pintor(&imagen);
+    DibujaMapa(pintor, QRectF(QPointF(0, 0), QSizeF(tamano)), mapa, contornos, opciones);
+    return imagen;
+}
+
+bool EscribeMapaPng(QIODevice& salida, const Mapa& mapa, const ContornosMapa* contornos,
+                    const QSize& tamano) {
+    QImageWriter escritor(&salida, "png");
+    return escritor.write(MapaImagen(mapa, contornos, tamano));
+}
+
+bool EscribeMapaSvg(QIODevice& salida, const Mapa& mapa, const ContornosMapa* contornos,
+                    const QSize& tamano) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&salida);
+    svg.setSize(tamano);
+    svg.setViewBox(QRect(QPoint(0, 0), tamano));
+    // The size written in millimetres: a browser's CSS pixel is 1/96 inch.
+    svg.setResolution(96);
+    svg.setTitle(mapa.titulo);
+    svg.setDescription(QStringLiteral("Mapa del día y la noche en el mundo"));
+    QPainter pintor;
+    if (!pintor.begin(&svg)) return false;
+    DibujaMapa(pintor, QRectF(QPointF(0, 0), QSizeF(tamano)), mapa, contornos, {});
+    return pintor.end();
+}
+
+}  // namespace Vespalba::Dibujo
