@@ -316,10 +316,13 @@ std::optional<ContornosMapa> LeeContornos(const QByteArray& datos, QString* prob
         const bool anillo = i < anillos;
         if (n < (anillo ? 3u : 2u)) {
             return Falla(problema,
-                         QStringLiteral("el archivo del mapa tiene %1 de %2 puntos: está dañado")
+                         QStringLiteral("el archivo del mapa está dañado: %1 tiene %2 %3 (al "
+                                        "menos %4)")
                              .arg(anillo ? QStringLiteral("un contorno de tierra")
                                          : QStringLiteral("una frontera"))
-                             .arg(n));
+                             .arg(n)
+                             .arg(n == 1 ? QStringLiteral("punto") : QStringLiteral("puntos"))
+                             .arg(anillo ? 3 : 2));
         }
         if (qint64(n) > quedan) {
             return Falla(problema,
@@ -517,7 +520,10 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
         k.rutas_ = contornos;
         k.imagen_ = QImage();
     }
-    if (cache != nullptr && EsRaster(pintor)) {
+    // On a raster device the background goes through an image, cached or
+    // not, so that a widget's redraws and a file's picture match pixel for
+    // pixel.
+    if (EsRaster(pintor)) {
         const bool vale = !k.imagen_.isNull() && k.imagen_.size() == pixeles &&
                           k.marco_.size() == marco.size() && k.zoom_ == v.zoom &&
                           k.lat_ == v.centro.latitud && k.lon_ == v.centro.longitud &&

@@ -14,9 +14,12 @@ June and December solstices (PyEphem's own), two ordinary days at odd hours,
 and every 61 hours and 7 minutes through 2026 for the Moon's whole month.
 
 File (comma-separated, '#' lines are comments):
-  mapa_pyephem.csv  segundos,sol_lat,sol_lon,luna_lat,luna_lon
-    segundos  the instant, seconds since 1970-01-01 00:00 UT
-    the rest  degrees, north and EAST positive
+  mapa_pyephem.csv  segundos,sol_lat,sol_lon,luna_lat,luna_lon,luna_fase,luna_elong
+    segundos    the instant, seconds since 1970-01-01 00:00 UT
+    *_lat, *_lon  degrees, north and EAST positive
+    luna_fase   the Moon's lit fraction, 0 to 1 (moon_phase)
+    luna_elong  the Moon's elongation from the Sun, degrees, positive east of
+                it (waxing), negative west (waning) (elong)
 """
 
 import datetime
@@ -63,9 +66,11 @@ def main():
         fecha = ephem.Date(UNIX + datetime.timedelta(seconds=s))
         sol = cenit(ephem.Sun(), fecha)
         luna = cenit(ephem.Moon(), fecha)
-        filas.append(f"{s},{sol[0]:.5f},{sol[1]:.5f},{luna[0]:.5f},{luna[1]:.5f}")
+        m = ephem.Moon(fecha)
+        filas.append(f"{s},{sol[0]:.5f},{sol[1]:.5f},{luna[0]:.5f},{luna[1]:.5f},"
+                     f"{m.moon_phase:.5f},{math.degrees(m.elong):.3f}")
     escribe(os.path.join(os.path.dirname(os.path.abspath(__file__)), "mapa_pyephem.csv"),
-            "segundos,sol_lat,sol_lon,luna_lat,luna_lon", filas,
+            "segundos,sol_lat,sol_lon,luna_lat,luna_lon,luna_fase,luna_elong", filas,
             [f"Made by tests/datos/genera_mapa.py with PyEphem {ephem.__version__}",
              "(Debian's python3-ephem). Apparent geocentric declination; longitude east =",
              "apparent geocentric right ascension - Greenwich apparent sidereal time.",
