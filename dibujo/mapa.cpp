@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "dibujo/grafico.h"
 #include "letras.h"
 
@@ -455,46 +459,166 @@ ColoresMapa ColoresMapaOscuros() {
     return c;
 }
 
+namespace {
+
+// The part of the day of each device pixel of a frame, row by row.
+class Clasificador {
+public:
+    // Beyond a pole (a row whose latitude passes 90 degrees).
+    static constexpr std::uint8_t FueraDelMundo = 255;
+
+    Clasificador(const QSize& tamano, double escala, const PuntoTierra& subsolar,
+                 const VistaMapa& vista)
+        : tamano_(tamano),
+          escala_(escala),
+          subsolar_(subsolar),
+          v_(LimitaVista(vista)),
+          marco_(0, 0, tamano.width() / escala, tamano.height() / escala),
+          senDec_(std::sin(subsolar.latitud * Grados)),
+          cosDec_(std::cos(subsolar.latitud * Grados)) {
+        paso_ = 1.0 / (escala * PorGradoX(marco_, v_));
+        izquierda_ = v_.centro.longitud - marco_.width() / 2.0 / PorGradoX(marco_, v_);
+        const double derecha = izquierda_ + tamano.width() * paso_;
+        vueltaMin_ = int(std::floor((izquierda_ - subsolar.longitud - 180.0) / 360.0));
+        vueltaMax_ = int(std::ceil((derecha - subsolar.longitud + 180.0) / 360.0));
+    }
+
+    // Row j's parts (LuzMapa) into clases[0, width).
+    //
+    // In a row sin h = a + b cos(lon - lon_subsolar), with b >= 0: the
+    // altitude reaches threshold s where cos(lon - lon_subsolar) >= (s - a) / b,
+    // that is within acos((s - a) / b) of the subsolar meridian (and of its
+    // copies 360 degrees away), column i's centre lying at longitude
+    // izquierda + (i + 0.5) paso. The thresholds rise, so each part's columns
+    // lie inside the previous one's: the row is night, then each part
+    // written over it as a run.
+    void Fila(int j, std::uint8_t* clases) const {
+        const int ancho = tamano_.width();
+        const double lat = DesproyectaMapa(QPointF(0, (j + 0.5) / escala_), marco_, v_).latitud;
+        if (std::fabs(lat) > 90.0) {
+            std::fill(clases, clases + ancho, FueraDelMundo);
+            return;
+        }
+        const double a = std::sin(lat * Grados) * senDec_;
+        const double b = std::cos(lat * Grados) * cosDec_;
+        std::fill(clases, clases + ancho, std::uint8_t(LuzMapa::Noche));
+        for (std::size_t k = 0; k < umbral_.size(); ++k) {
+            const double t = b > 1e-12 ? (umbral_[k] - a) / b : (a >= umbral_[k] ? -2.0 : 2.0);
+            if (t > 1.0) break;
+            const auto c = std::uint8_t(k + 1);
+            if (t <= -1.0) {
+                std::fill(clases, clases + ancho, c);
+                continue;
+            }
+            const double radio = std::acos(t) / Grados;
+            for (int vuelta = vueltaMin_; vuelta <= vueltaMax_; ++vuelta) {
+                const double medio = subsolar_.longitud + 360.0 * vuelta;
+                const double desde = (medio - radio - izquierda_) / paso_ - 0.5;
+                const double hasta = (medio + radio - izquierda_) / paso_ - 0.5;
+                const int i0 = int(std::max(0.0, std::ceil(desde)));
+                const int i1 = int(std::min(double(ancho - 1), std::floor(hasta)));
+                if (i1 >= i0) std::fill(clases + i0, clases + i1 + 1, c);
+            }
+        }
+    }
+
+private:
+    QSize tamano_;
+    double escala_;
+    PuntoTierra subsolar_;
+    VistaMapa v_;
+    QRectF marco_;
+    double senDec_, cosDec_;
+    double paso_ = 1.0, izquierda_ = -180.0;
+    int vueltaMin_ = 0, vueltaMax_ = 0;
+    // sin of the thresholds, from night's upper bound to day's lower one.
+    const std::array<double, 4> umbral_ = {
+        std::sin(AlturaAstronomicoMapa * Grados), std::sin(AlturaNauticoMapa* Grados),
+        std::sin(AlturaCivilMapa* Grados), std::sin(AlturaDiaMapa* Grados)};
+};
+
+// x's four bytes times a / 255, rounded as QPainter's source-over rounds.
+inline QRgb PorAlfa(QRgb x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// The premultiplied colours of the parts (LuzMapa).
+std::array<QRgb, 5> ColoresLuz(const ColoresMapa& c) {
+    std::array<QRgb, 5> r{};
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = qPremultiply(c.luz[i].rgba());
+    return r;
+}
+
+// `cuadro` = `fondo` with the shading laid over it (source over), in one
+// pass: each run of one part copied, or blended with the part's colour.
+void Compone(const QImage& fondo, QImage& cuadro, const Clasificador& clasificador,
+             const std::array<QRgb, 5>& color) {
+    const int ancho = fondo.width();
+    std::vector<std::uint8_t> clases(std::size_t(ancho) + 1);
+    for (int j = 0; j < fondo.height(); ++j) {
+        clasificador.Fila(j, clases.data());
+        clases[std::size_t(ancho)] = 254;  // ends the last run
+        const auto* de = reinterpret_cast<const QRgb*>(fondo.constScanLine(j));
+        auto* a = reinterpret_cast<QRgb*>(cuadro.scanLine(j));
+        int i = 0;
+        while (i < ancho) {
+            const std::uint8_t c = clases[std::size_t(i)];
+            int fin = i + 1;
+            while (clases[std::size_t(fin)] == c) ++fin;
+            const QRgb luz = c < color.size() ? color[c] : QRgb(0);
+            const std::uint32_t inverso = 255 - qAlpha(luz);
+            if (inverso == 255) {
+                std::copy(de + i, de + fin, a + i);
+            } else if (inverso == 0) {
+                std::fill(a + i, a + fin, luz);
+            } else {
+                int k = i;
+#ifdef __SSE2__
+                // Four pixels at a time, PorAlfa's arithmetic on 16-bit lanes.
+                const __m128i porAlfa = _mm_set1_epi16(short(inverso));
+                const __m128i medio = _mm_set1_epi16(0x80);
+                const __m128i suma = _mm_set1_epi32(int(luz));
+                const __m128i cero = _mm_setzero_si128();
+                auto mezcla = [&](__m128i x) {
+                    const __m128i t = _mm_mullo_epi16(x, porAlfa);
+                    return _mm_srli_epi16(
+                        _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), medio), 8);
+                };
+                for (; k + 4 <= fin; k += 4) {
+                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de + k));
+                    const __m128i r = _mm_packus_epi16(mezcla(_mm_unpacklo_epi8(p, cero)),
+                                                       mezcla(_mm_unpackhi_epi8(p, cero)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + k), _mm_add_epi8(r, suma));
+                }
+#endif
+                for (; k < fin; ++k) a[k] = luz + PorAlfa(de[k], inverso);
+            }
+            i = fin;
+        }
+    }
+}
+
+}  // namespace
+
 QImage SombraMapa(const QSize& tamano, double escala, const PuntoTierra& subsolar,
                   const OpcionesMapa& opciones) {
     QImage imagen(tamano, QImage::Format_ARGB32_Premultiplied);
     if (imagen.isNull()) return imagen;
-    const VistaMapa v = LimitaVista(opciones.vista);
-    const QRectF marco(0, 0, tamano.width() / escala, tamano.height() / escala);
-    // The colour of each part, premultiplied, by how many thresholds the
-    // altitude reaches.
-    std::array<QRgb, 5> color{};
-    for (std::size_t i = 0; i < color.size(); ++i) {
-        color[i] = qPremultiply(opciones.colores.luz[i].rgba());
-    }
-    // sin of the thresholds, night's upper first.
-    const double s18 = std::sin(AlturaAstronomicoMapa * Grados);
-    const double s12 = std::sin(AlturaNauticoMapa * Grados);
-    const double s6 = std::sin(AlturaCivilMapa * Grados);
-    const double s0 = std::sin(AlturaDiaMapa * Grados);
-    const double senDec = std::sin(subsolar.latitud * Grados);
-    const double cosDec = std::cos(subsolar.latitud * Grados);
-    // cos(lon - lon_subsolar) of each column's centre.
-    std::vector<double> cosH(std::size_t(tamano.width()));
-    for (int i = 0; i < tamano.width(); ++i) {
-        const double lon = DesproyectaMapa(QPointF((i + 0.5) / escala, 0), marco, v).longitud;
-        cosH[std::size_t(i)] = std::cos((lon - subsolar.longitud) * Grados);
-    }
+    const Clasificador clasificador(tamano, escala, subsolar, opciones.vista);
+    const std::array<QRgb, 5> color = ColoresLuz(opciones.colores);
+    std::vector<std::uint8_t> clases(std::size_t(tamano.width()));
     for (int j = 0; j < tamano.height(); ++j) {
+        clasificador.Fila(j, clases.data());
         auto* fila = reinterpret_cast<QRgb*>(imagen.scanLine(j));
-        const double lat = DesproyectaMapa(QPointF(0, (j + 0.5) / escala), marco, v).latitud;
-        if (std::fabs(lat) > 90.0) {
-            std::fill(fila, fila + tamano.width(), QRgb(0));
-            continue;
-        }
-        // sin h = a + b cos(H).
-        const double a = std::sin(lat * Grados) * senDec;
-        const double b = std::cos(lat * Grados) * cosDec;
-        const double* c = cosH.data();
         for (int i = 0; i < tamano.width(); ++i) {
-            const double s = a + b * c[i];
-            const int parte = int(s >= s18) + int(s >= s12) + int(s >= s6) + int(s >= s0);
-            fila[i] = color[std::size_t(parte)];
+            const std::uint8_t c = clases[std::size_t(i)];
+            fila[i] = c < color.size() ? color[c] : QRgb(0);
         }
     }
     return imagen;
@@ -522,13 +646,14 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
     }
     // On a raster device the background goes through an image, cached or
     // not, so that a widget's redraws and a file's picture match pixel for
-    // pixel.
+    // pixel; the shading is laid over it in one pass into a second image,
+    // which is blitted.
     if (EsRaster(pintor)) {
         const bool vale = !k.imagen_.isNull() && k.imagen_.size() == pixeles &&
                           k.marco_.size() == marco.size() && k.zoom_ == v.zoom &&
                           k.lat_ == v.centro.latitud && k.lon_ == v.centro.longitud &&
                           k.contornos_ == contornos && k.mar_ == c.mar && k.tierra_ == c.tierra &&
-                          k.costa_ == c.costa && k.frontera_ == c.frontera;
+                          k.costa_ == c.costa && k.frontera_ == c.frontera && k.punto_ == u;
         if (!vale) {
             k.imagen_ = QImage(pixeles, QImage::Format_RGB32);
             k.imagen_.setDevicePixelRatio(escala);
@@ -545,16 +670,20 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
             k.tierra_ = c.tierra;
             k.costa_ = c.costa;
             k.frontera_ = c.frontera;
+            k.punto_ = u;
         }
-        pintor.drawImage(marco.topLeft(), k.imagen_);
+        if (k.cuadro_.size() != pixeles) k.cuadro_ = QImage(pixeles, QImage::Format_RGB32);
+        k.cuadro_.setDevicePixelRatio(escala);
+        Compone(k.imagen_, k.cuadro_, Clasificador(pixeles, escala, mapa.subsolar, v),
+                ColoresLuz(c));
+        pintor.drawImage(marco.topLeft(), k.cuadro_);
     } else {
         DibujaFondo(pintor, marco, contornos, k.tierraRuta_, k.fronterasRuta_, c, v, u);
+        // The shading, one colour per pixel of the frame.
+        QImage sombra = SombraMapa(pixeles, escala, mapa.subsolar, opciones);
+        sombra.setDevicePixelRatio(escala);
+        pintor.drawImage(marco.topLeft(), sombra);
     }
-
-    // The shading, one colour per device pixel.
-    QImage sombra = SombraMapa(pixeles, escala, mapa.subsolar, opciones);
-    sombra.setDevicePixelRatio(escala);
-    pintor.drawImage(marco.topLeft(), sombra);
 
     pintor.setRenderHint(QPainter::Antialiasing, true);
     // The marks, the chosen place last (on top).

@@ -178,14 +178,18 @@ struct OpcionesMapa {
 // by the caller (a widget); used only by raster devices (QImage, QWidget).
 class CacheMapa {
 public:
-    void Olvida() { imagen_ = QImage(); }
+    void Olvida() {
+        imagen_ = QImage();
+        cuadro_ = QImage();
+    }
 
 private:
     friend void DibujaMapa(QPainter&, const QRectF&, const Mapa&, const ContornosMapa*,
                            const OpcionesMapa&, CacheMapa*);
-    QImage imagen_;
+    QImage imagen_;  // land, sea and borders
+    QImage cuadro_;  // the last frame drawn: imagen_ with the shading
     QRectF marco_;
-    double zoom_ = 0, lat_ = 0, lon_ = 0;
+    double zoom_ = 0, lat_ = 0, lon_ = 0, punto_ = 0;
     const ContornosMapa* contornos_ = nullptr;
     QColor mar_, tierra_, costa_, frontera_;
     QPainterPath tierraRuta_, fronterasRuta_;  // in degrees, built once

@@ -195,6 +195,36 @@ TEST(Sombra, CadaPixelComoLaAlturaDelSol) {
     }
 }
 
+// The shading laid over the map in one pass gives what QPainter gives
+// laying SombraMapa's picture over the map without shading (source over),
+// in light and dark colours, at scale 1 and 2.
+TEST(Sombra, ComoLaMezclaDeQPainter) {
+    QString problema;
+    const Dibujo::ContornosMapa* contornos = Dibujo::ContornosDelPrograma(&problema);
+    ASSERT_NE(contornos, nullptr) << problema.toStdString();
+    const Dibujo::Mapa mapa = Salidas::MapaEn(1797886200);
+    const QSize tamano(480, 240);
+    for (const Dibujo::ColoresMapa& colores :
+         {Dibujo::ColoresMapaClaros(), Dibujo::ColoresMapaOscuros()}) {
+        for (double escala : {1.0, 2.0}) {
+            Dibujo::OpcionesMapa o;
+            o.colores = colores;
+            o.simbolos = false;
+            o.leyenda = false;
+            const QImage mapaConSombra = Dibujo::MapaImagen(mapa, contornos, tamano, o, escala);
+            Dibujo::OpcionesMapa sinSombra = o;
+            sinSombra.colores.luz.fill(QColor(0, 0, 0, 0));
+            QImage esperada = Dibujo::MapaImagen(mapa, contornos, tamano, sinSombra, escala);
+            QImage sombra = Dibujo::SombraMapa(esperada.size(), escala, mapa.subsolar, o);
+            sombra.setDevicePixelRatio(escala);
+            QPainter pintor(&esperada);
+            pintor.drawImage(QPointF(0, 0), sombra);
+            pintor.end();
+            EXPECT_TRUE(mapaConSombra == esperada) << "escala " << escala;
+        }
+    }
+}
+
 // A widget's cache keeps the land and the sea between instants, and is
 // made again for another size or view: the same pixels as a drawing
 // without it.
