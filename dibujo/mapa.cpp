@@ -125,20 +125,48 @@ QPainterPath Ruta(const std::vector<std::vector<QPointF>>& lineas, bool cerradas
     return ruta;
 }
 
+// The coast of the land's rings: their sides, less those the file adds
+// along the map's edges (longitude 180 east or west, the south pole's row)
+// to close a ring cut at the antimeridian.
+QPainterPath Costa(const std::vector<std::vector<QPointF>>& anillos) {
+    auto enBorde = [](const QPointF& a, const QPointF& b) {
+        return (std::fabs(a.x()) >= 180.0 && a.x() == b.x()) ||
+               (std::fabs(a.y()) >= 90.0 && a.y() == b.y());
+    };
+    QPainterPath ruta;
+    for (const std::vector<QPointF>& l : anillos) {
+        bool abierta = false;
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            const QPointF& a = l[i];
+            const QPointF& b = l[(i + 1) % l.size()];
+            if (enBorde(a, b)) {
+                abierta = false;
+                continue;
+            }
+            if (!abierta) ruta.moveTo(a);
+            ruta.lineTo(b);
+            abierta = true;
+        }
+    }
+    return ruta;
+}
+
 // The sea, the land with its coast and the borders, inside `marco`.
 void DibujaFondo(QPainter& pintor, const QRectF& marco, const ContornosMapa* contornos,
-                 const QPainterPath& tierra, const QPainterPath& fronteras, const ColoresMapa& c,
-                 const VistaMapa& v, double u) {
+                 const QPainterPath& tierra, const QPainterPath& costa,
+                 const QPainterPath& fronteras, const ColoresMapa& c, const VistaMapa& v,
+                 double u) {
     pintor.fillRect(marco, c.mar);
     if (contornos == nullptr) return;
     pintor.setRenderHint(QPainter::Antialiasing, true);
     for (double k : Copias(v)) {
         const QTransform t = DeGrados(marco, v, k);
-        const QPainterPath enMarco = t.map(tierra);
-        pintor.setPen(QPen(c.costa, GruesoCosta * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        pintor.setPen(Qt::NoPen);
         pintor.setBrush(c.tierra);
-        pintor.drawPath(enMarco);
+        pintor.drawPath(t.map(tierra));
         pintor.setBrush(Qt::NoBrush);
+        pintor.setPen(QPen(c.costa, GruesoCosta * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        pintor.drawPath(t.map(costa));
         pintor.setPen(
             QPen(c.frontera, GruesoFrontera * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         pintor.drawPath(t.map(fronteras));
@@ -252,11 +280,16 @@ void DibujaLeyenda(QPainter& pintor, const QRectF& marco, const Mapa& mapa, cons
     double x = caja.left() + m;
     for (int i = 4; i >= 0; --i) {
         const QRectF muestra(x, y + (ml.height() - Muestra * u) / 2, Muestra * u, Muestra * u);
-        pintor.setPen(QPen(c.costa, 0.5 * u));
+        pintor.setPen(Qt::NoPen);
         pintor.setBrush(c.tierra);
         pintor.drawRect(muestra);
-        pintor.setPen(Qt::NoPen);
         pintor.setBrush(c.luz[std::size_t(i)]);
+        pintor.drawRect(muestra);
+        // Outlined in the text's colour: a dark part on a dark box still shows.
+        QColor borde = c.texto;
+        borde.setAlpha(150);
+        pintor.setPen(QPen(borde, 0.6 * u));
+        pintor.setBrush(Qt::NoBrush);
         pintor.drawRect(muestra);
         x += (Muestra + 3.0) * u;
         const QString nombre = QString::fromUtf8(NombresLuz[i]);
@@ -640,6 +673,7 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
     CacheMapa& k = cache ? *cache : propia;
     if (k.rutas_ != contornos || (contornos && k.tierraRuta_.isEmpty())) {
         k.tierraRuta_ = contornos ? Ruta(contornos->tierra, true) : QPainterPath();
+        k.costaRuta_ = contornos ? Costa(contornos->tierra) : QPainterPath();
         k.fronterasRuta_ = contornos ? Ruta(contornos->fronteras, false) : QPainterPath();
         k.rutas_ = contornos;
         k.imagen_ = QImage();
@@ -659,7 +693,7 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
             k.imagen_.setDevicePixelRatio(escala);
             QPainter base(&k.imagen_);
             DibujaFondo(base, QRectF(QPointF(0, 0), marco.size()), contornos, k.tierraRuta_,
-                        k.fronterasRuta_, c, v, u);
+                        k.costaRuta_, k.fronterasRuta_, c, v, u);
             base.end();
             k.marco_ = marco;
             k.zoom_ = v.zoom;
@@ -678,7 +712,8 @@ void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
                 ColoresLuz(c));
         pintor.drawImage(marco.topLeft(), k.cuadro_);
     } else {
-        DibujaFondo(pintor, marco, contornos, k.tierraRuta_, k.fronterasRuta_, c, v, u);
+        DibujaFondo(pintor, marco, contornos, k.tierraRuta_, k.costaRuta_, k.fronterasRuta_, c, v,
+                    u);
         // The shading, one colour per pixel of the frame.
         QImage sombra = SombraMapa(pixeles, escala, mapa.subsolar, opciones);
         sombra.setDevicePixelRatio(escala);

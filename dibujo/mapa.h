@@ -192,8 +192,8 @@ private:
     double zoom_ = 0, lat_ = 0, lon_ = 0, punto_ = 0;
     const ContornosMapa* contornos_ = nullptr;
     QColor mar_, tierra_, costa_, frontera_;
-    QPainterPath tierraRuta_, fronterasRuta_;  // in degrees, built once
-    const ContornosMapa* rutas_ = nullptr;     // whose outlines the paths hold
+    QPainterPath tierraRuta_, costaRuta_, fronterasRuta_;  // in degrees, built once
+    const ContornosMapa* rutas_ = nullptr;                 // whose outlines the paths hold
 };
 
 // Draws the map inside `marco` (painter's units): the sea, the land and its
