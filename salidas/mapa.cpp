@@ -8,6 +8,7 @@
 
 #include "astro/solluna.h"
 #include "astro/tiempo.h"
+#include "dias/celdas.h"
 #include "salidas/peticion.h"
 
 namespace Vespalba::Salidas {
@@ -26,16 +27,6 @@ double Envuelve(double grados) {
     grados = std::fmod(grados + 180.0, 360.0);
     if (grados < 0) grados += 360.0;
     return grados - 180.0;
-}
-
-// "33,05° S, 71,62° O".
-QString Coordenadas(double latitud, double longitudOeste) {
-    const QLocale espanol(QLocale::Spanish, QLocale::Spain);
-    return QStringLiteral("%1° %2, %3° %4")
-        .arg(espanol.toString(std::fabs(latitud), 'f', 2),
-             latitud < 0 ? QStringLiteral("S") : QStringLiteral("N"),
-             espanol.toString(std::fabs(longitudOeste), 'f', 2),
-             longitudOeste > 0 ? QStringLiteral("O") : QStringLiteral("E"));
 }
 
 }  // namespace
@@ -95,8 +86,8 @@ bool DibujaMapaDe(const Peticion& peticion, QIODevice& salida, QString& problema
     Dibujo::Mapa mapa = MapaEn(*peticion.mapa);
     if (peticion.mapaConLugar) {
         Dibujo::MarcaMapa marca;
-        marca.nombre = !peticion.lugar.isEmpty() ? peticion.lugar
-                                                 : Coordenadas(peticion.latitud, peticion.longitud);
+        marca.nombre =
+            !peticion.lugar.isEmpty() ? peticion.lugar : Dias::TextoCoordenadas(peticion);
         marca.punto = {peticion.latitud, Envuelve(-peticion.longitud)};
         marca.principal = true;
         mapa.marcas.push_back(marca);

@@ -441,6 +441,9 @@ TEST(Contornos, ArchivoDanadoDicePorQue) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Letters need a platform, never a display (the build lists the tests
+    // with none set).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
