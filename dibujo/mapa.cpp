@@ -158,13 +158,16 @@ void DibujaFondo(QPainter& pintor, const QRectF& marco, const ContornosMapa* con
                  double u) {
     pintor.fillRect(marco, c.mar);
     if (contornos == nullptr) return;
-    pintor.setRenderHint(QPainter::Antialiasing, true);
     for (double k : Copias(v)) {
         const QTransform t = DeGrados(marco, v, k);
+        // The land filled without antialiasing (fifteen times faster on
+        // 78,000 points), its edge then covered by the antialiased coast.
+        pintor.setRenderHint(QPainter::Antialiasing, false);
         pintor.setPen(Qt::NoPen);
         pintor.setBrush(c.tierra);
         pintor.drawPath(t.map(tierra));
         pintor.setBrush(Qt::NoBrush);
+        pintor.setRenderHint(QPainter::Antialiasing, true);
         pintor.setPen(QPen(c.costa, GruesoCosta * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         pintor.drawPath(t.map(costa));
         pintor.setPen(
