@@ -173,9 +173,13 @@ struct OpcionesMapa {
     bool leyenda = true;   // the title and the shading's legend, bottom left
 };
 
-// What a redraw at another instant need not redo: the land, the sea and the
-// borders rasterized for one frame size, view, colours and outlines. Owned
-// by the caller (a widget); used only by raster devices (QImage, QWidget).
+// What a redraw at another instant need not redo: the outlines' paths, the
+// land, the sea and the borders rasterized for one frame size, device pixel
+// ratio, view, colours, point size and outlines (made again when any of
+// them changes), and the memory of the last frame. Owned by the caller (a
+// widget keeps one and passes it to every paint); used by raster devices
+// (QImage, QPixmap, QWidget) only. Olvida it when the outlines it was given
+// are replaced at the same address.
 class CacheMapa {
 public:
     void Olvida() {
@@ -201,7 +205,11 @@ private:
 // Sun's altitude at each device pixel's centre (sin h = sin(lat) sin(dec) +
 // cos(lat) cos(dec) cos(lon - lon_subsolar)), the Moon's and the Sun's
 // symbols, the marks with their names, and the title with the legend.
-// Leaves the painter's state as it found it; clips to `marco`.
+// Leaves the painter's state as it found it; clips to `marco`. On a raster
+// device the land, sea and borders are rasterized into an image (kept in
+// `cache` when given, so that a redraw at a new instant only shades and
+// blits) and the shading laid over them in one pass; on others (SVG, PDF)
+// the outlines are drawn as paths and the shading as an image over them.
 void DibujaMapa(QPainter& pintor, const QRectF& marco, const Mapa& mapa,
                 const ContornosMapa* contornos, const OpcionesMapa& opciones = {},
                 CacheMapa* cache = nullptr);
