@@ -394,6 +394,22 @@ TEST(Mapa, SvgYPngDelTamanoPedido) {
         EXPECT_EQ(QImage(ruta, "PNG").size(), c.tamano);
     }
 
+    // The place marked where it is: 33 S, 71.6 W (given east positive) at
+    // x = (lon + 180) / 360 * 1600, y = (90 - lat) / 180 * 800, in the
+    // mark's red; nothing red there without the place.
+    for (const bool conLugar : {true, false}) {
+        const QStringList lugar =
+            conLugar ? QStringList{"--lat", "-33", "--lon", "-71.6"} : QStringList{};
+        const Ejecucion e = Tabla(QStringList{"--mapa", "--instante", "2026-06-21T12:00Z",
+                                              "--formato", "png", "--salida", ruta} +
+                                  lugar);
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        const QImage imagen(ruta, "PNG");
+        const QColor centro =
+            imagen.pixelColor(int((-71.6 + 180) / 360 * 1600), int((90 + 33) / 180.0 * 800));
+        EXPECT_EQ(centro == QColor(0xd0, 0x21, 0x2a), conLugar) << centro.name().toStdString();
+    }
+
     // A map file that cannot be read: status 1, one Spanish line saying why.
     const QString danado = dir.filePath(QStringLiteral("mundo.map"));
     Escribe(danado, "VESPMAPA");
