@@ -6,16 +6,27 @@
 // The sun-path diagram of one day: its data (four days of the Sun and the
 // Moon: the day and the year's solstices and March equinox) at the
 // almanac's step and at vespalba-tabla's, and its picture.
+// The world's day and night map: a widget's redraw at a new instant with its
+// cache (1920 x 1080 at scale 1 and 2), with the 95th percentile of the
+// redraws as a counter, and the whole picture without a cache as a file
+// gets it.
 // Run: build/bench/dibujo_bench (no display needed: offscreen platform).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "dibujo/grafico.h"
+#include "dibujo/mapa.h"
 #include "dibujo/paginas.h"
 #include "dibujo/recorrido.h"
 #include "dibujo_almanaque.h"
+#include "salidas/mapa.h"
 #include "salidas/recorrido.h"
 
 using namespace Vespalba::Dibujo;
@@ -115,6 +126,60 @@ void ImagenRecorrido(benchmark::State& state) {
     }
 }
 BENCHMARK(ImagenRecorrido)->Arg(1000)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The map redrawn into a 1920 x 1080 picture at scale state.range(0) (its
+// device pixels: 1920 x 1080 times the scale squared), each time at an
+// instant a minute later, the land, sea and borders kept in a CacheMapa as
+// a widget keeps them; the subsolar point's computation included. Counter
+// p95_ms: the 95th percentile of the redraws.
+void RedibujoMapa(benchmark::State& state) {
+    const ContornosMapa* contornos = ContornosDelPrograma();
+    if (contornos == nullptr) {
+        state.SkipWithError("sin mundo.map");
+        return;
+    }
+    const double escala = double(state.range(0));
+    QImage imagen(QSize(1920, 1080) * escala, QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(escala);
+    const QRectF marco(0, 0, 1920, 1080);
+    CacheMapa cache;
+    qint64 segundos = 1781870400;  // 2026-06-19 12:00 UT
+    {
+        QPainter pintor(&imagen);
+        DibujaMapa(pintor, marco, Vespalba::Salidas::MapaEn(segundos), contornos, {}, &cache);
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
+        segundos += 60;
+        QPainter pintor(&imagen);
+        DibujaMapa(pintor, marco, Vespalba::Salidas::MapaEn(segundos), contornos, {}, &cache);
+        pintor.end();
+        benchmark::DoNotOptimize(imagen.constBits());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+BENCHMARK(RedibujoMapa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The map of 1920 x 1080 as a file gets it: no cache (the outlines' paths
+// built and filled each time), no PNG encoding.
+void ImagenMapa(benchmark::State& state) {
+    const ContornosMapa* contornos = ContornosDelPrograma();
+    if (contornos == nullptr) {
+        state.SkipWithError("sin mundo.map");
+        return;
+    }
+    const Mapa mapa = Vespalba::Salidas::MapaEn(1781870400);
+    for (auto _ : state) {
+        QImage imagen = MapaImagen(mapa, contornos, QSize(1920, 1080));
+        benchmark::DoNotOptimize(imagen.constBits());
+    }
+}
+BENCHMARK(ImagenMapa)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

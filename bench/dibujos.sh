@@ -3,7 +3,8 @@
 # vespalba-tabla's drawings as whole processes, as a user runs them without a
 # display: a year at Valparaíso as PDF (the chart and twelve month pages), as
 # SVG and as PNG of 1600 x 900, and one day's sun path (--recorrido) as SVG
-# of 1000 x 1000, each written with --salida. Wall-clock, user
+# of 1000 x 1000, and the world map (--mapa) as PNG of 1920 x 1080, each
+# written with --salida. Wall-clock, user
 # and system time with hyperfine; peak resident memory with GNU time; the
 # size of each file. Then a text run of one day, whose start-up must not
 # carry the drawings' libraries. Prints one table.
@@ -23,23 +24,25 @@ declare -A ordenes=(
     [svg]="$tabla $anio --formato svg --salida $tmp/anio.svg"
     [png]="$tabla $anio --formato png --salida $tmp/anio.png"
     [recorrido]="$tabla --lugar valparaiso --recorrido --fecha 2026-06-21 --formato svg --salida $tmp/recorrido.svg"
+    [mapa]="$tabla --mapa --instante 2026-06-21T12:00Z --lugar valparaiso --formato png --tamano 1920x1080 --salida $tmp/mapa.png"
     [texto]="$tabla --lugar valparaiso --zona -4 --fecha 2026-07-02 --salida $tmp/dia.texto"
 )
-for formato in pdf svg png recorrido texto; do
+for formato in pdf svg png recorrido mapa texto; do
     mide "$formato" "$corridas" "${ordenes[$formato]}"
 done
 
 python3 - "$tmp" "$(nproc)" <<'PY'
 import json, os, sys
 tmp, cores = sys.argv[1], sys.argv[2]
-print(f"vespalba-tabla --lugar valparaiso --anio 2026 (recorrido y texto: un día); {cores} núcleos; "
+print(f"vespalba-tabla --lugar valparaiso --anio 2026 (recorrido y texto: un día; mapa: un "
+      f"instante, 1920x1080); {cores} núcleos; "
       f"carga media al terminar: {os.getloadavg()[0]:.2f}")
 print(f"| {'formato':<9} | {'tiempo (media ± σ)':>19} | {'mínimo':>9} | {'usuario':>9} "
       f"| {'sistema':>9} | {'memoria pico':>12} | {'archivo':>9} |")
 print(f"|{'-'*11}|{'-'*21}|{'-'*11}|{'-'*11}|{'-'*11}|{'-'*14}|{'-'*11}|")
 archivos = {"pdf": "anio.pdf", "svg": "anio.svg", "png": "anio.png",
-            "recorrido": "recorrido.svg", "texto": "dia.texto"}
-for formato in ("pdf", "svg", "png", "recorrido", "texto"):
+            "recorrido": "recorrido.svg", "mapa": "mapa.png", "texto": "dia.texto"}
+for formato in ("pdf", "svg", "png", "recorrido", "mapa", "texto"):
     r = json.load(open(f"{tmp}/{formato}.json"))["results"][0]
     rss = int(open(f"{tmp}/{formato}.rss").read())
     kb = os.path.getsize(f"{tmp}/{archivos[formato]}") / 1024

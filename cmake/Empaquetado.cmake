@@ -16,6 +16,7 @@
 #   <p>/share/doc/vespalba/copyright, changelog.gz (what Debian asks of a package)
 #   <p>/share/vespalba/zonas.idx (the time-zone boundaries' index, ODbL-1.0)
 #   <p>/share/vespalba/poblados.idx (GeoNames' places of 1,000 people or more, CC-BY-4.0)
+#   <p>/share/vespalba/mundo.map (Natural Earth's land and borders at 1:50m, public domain)
 # `cpack -G DEB` in the build folder turns the same tree, rooted at /usr, into
 # vespalba_<version>_<arch>.deb (scripts/paquete does it all).
 
@@ -84,9 +85,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/lugares/datos/zonas.idx
 # for them from the program's folder.
 install(FILES ${PROJECT_SOURCE_DIR}/lugares/datos/poblados.idx
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vespalba)
-# The systemd user units of the README's example, to copy and adapt.
+# The world map's outlines, where dibujo/mapa.cpp looks for them from the
+# program's folder.
+install(FILES ${PROJECT_SOURCE_DIR}/dibujo/datos/mundo.map
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vespalba)
+# The systemd user units of the README's examples, to copy and adapt.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-ocaso.service
               ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-ocaso.timer
+              ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-mapa.service
+              ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-mapa.timer
         DESTINATION ${VESPALBA_DOC_DIR}/examples)
 
 # --- Debian package --------------------------------------------------------

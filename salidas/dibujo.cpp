@@ -2,6 +2,7 @@
 #include "salidas/dibujo.h"
 
 #include "dibujo/grafico.h"
+#include "dibujo/mapa.h"
 #include "dibujo/paginas.h"
 #include "dibujo/recorrido.h"
 #include "salidas/recorrido.h"
@@ -14,6 +15,7 @@ static_assert(TamanoMinimo == Dibujo::TamanoMinimo);
 static_assert(TamanoMaximo == Dibujo::TamanoMaximo);
 static_assert(TamanoPorDefecto == Dibujo::TamanoPorDefecto);
 static_assert(TamanoPorDefectoRecorrido == Dibujo::TamanoPorDefectoRecorrido);
+static_assert(TamanoPorDefectoMapa == Dibujo::TamanoPorDefectoMapa);
 static_assert(int(Dibujo::NumClases) == int(ModuloVespalba::NumClases));
 static_assert(Dibujo::NumUmbralesLuz == Dias::NumUmbralesLuz);
 

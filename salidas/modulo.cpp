@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "salidas/dibujo.h"
+#include "salidas/mapa.h"
 
 extern "C" __attribute__((visibility("default"))) bool vespalba_tabla_dibuja(
     int& argc, char** argv, const Vespalba::Salidas::Peticion& peticion, const QString& programa,
@@ -28,6 +29,12 @@ extern "C" __attribute__((visibility("default"))) bool vespalba_tabla_dibuja(
         }
     });
     const QGuiApplication app(argc, argv);
+    if (peticion.mapa) {
+        // The world map: no days to compute.
+        QBuffer buffer(&salida);
+        buffer.open(QIODevice::WriteOnly);
+        return Vespalba::Salidas::DibujaMapaDe(peticion, buffer, problema);
+    }
     const std::vector<Vespalba::Salidas::DiaCalculado> dias =
         Vespalba::Salidas::CalculaDias(Vespalba::Salidas::ConsultaDeDias(peticion));
     QBuffer buffer(&salida);

@@ -7,6 +7,8 @@
 
 #include <QSize>
 
+#include <optional>
+
 #include "dias/consulta.h"
 #include "salidas/formatos.h"
 
@@ -57,6 +59,8 @@ inline constexpr QSize TamanoMaximo{8000, 8000};
 inline constexpr QSize TamanoPorDefecto{1600, 900};
 // The default size of the sun-path diagram (--recorrido): square.
 inline constexpr QSize TamanoPorDefectoRecorrido{1000, 1000};
+// The default size of the world map (--mapa): the world's 2:1.
+inline constexpr QSize TamanoPorDefectoMapa{1600, 800};
 
 // The calendar's event names in order, joined by ", " and, before the last,
 // by `y` (" o ", " y "): "orto, ocaso, ..., dorada o azul".
@@ -78,6 +82,11 @@ struct Peticion : Dias::Consulta {
     // The sun-path diagram of the day `desde` (svg or png) instead of the
     // daylight chart.
     bool recorrido = false;
+    // The world's day and night map (svg or png) at this instant, seconds
+    // since 1970-01-01 00:00 UT, instead of days (salidas/mapa.h); the
+    // request's place marked on it when mapaConLugar.
+    std::optional<qint64> mapa;
+    bool mapaConLugar = false;
 };
 
 // Whether a PDF of the request starts with the chart: its days are one

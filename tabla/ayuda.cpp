@@ -45,6 +45,8 @@ QString TextoAyuda() {
         "       vespalba-tabla [LUGAR] [--tz ZONA | --zona HORAS] --recorrido\n"
         "                      [--fecha AAAA-MM-DD | --hoy] [--formato svg|png]\n"
         "                      [--tamano ANCHOxALTO] [--salida ARCHIVO]\n"
+        "       vespalba-tabla --mapa [--instante AAAA-MM-DDTHH:MM[:SS](Z|±HH:MM)] [LUGAR]\n"
+        "                      [--formato svg|png] [--tamano ANCHOxALTO] [--salida ARCHIVO]\n"
         "\n"
         "Calcula, para cada día, el orto y el ocaso de la Luna y del Sol, la aurora y el fin\n"
         "del crepúsculo civil, náutico y astronómico, y las horas de luz, en la hora local\n"
@@ -93,6 +95,18 @@ QString TextoAyuda() {
         "                        de junio y diciembre y el equinoccio de marzo del año.\n"
         "                        En svg (por omisión) o png; --tamano, %RECORRIDO% si no\n"
         "                        se da\n"
+        "\n"
+        "El mundo en un instante:\n"
+        "  --mapa                el mapa del día y la noche en el mundo: tierra, mar y\n"
+        "                        fronteras (Natural Earth, dominio público), con la noche,\n"
+        "                        los crepúsculos astronómico, náutico y civil y el día\n"
+        "                        sombreados según la altura del Sol en cada punto, y los\n"
+        "                        puntos donde el Sol y la Luna están en el cenit; el lugar\n"
+        "                        de --lugar o --lat y --lon, marcado. En svg (por omisión)\n"
+        "                        o png; --tamano, %MAPA% si no se da\n"
+        "  --instante INSTANTE   el instante del mapa: AAAA-MM-DDTHH:MM[:SS] y Z (hora\n"
+        "                        universal) o el desfase ±HH:MM (\"2026-06-21T12:00Z\",\n"
+        "                        \"2026-06-21T08:00-04:00\"); sin él, ahora\n"
         "\n"
         "Ahora (en vez de las fechas; para guiones):\n"
         "  --ahora               el momento presente en el lugar y su zona: la parte del\n"
@@ -188,6 +202,7 @@ QString TextoAyuda() {
         "  vespalba-tabla --lugar Tromsø --anio 2026 --formato png --luna --salida t.png\n"
         "  vespalba-tabla --lugar valparaiso --mes 2026-01 --formato svg --dorada\n"
         "  vespalba-tabla --lugar valparaiso --recorrido --fecha 2026-06-21 > junio.svg\n"
+        "  vespalba-tabla --mapa --instante 2026-06-21T12:00Z --formato png --salida m.png\n"
         "  vespalba-tabla --lugar valparaiso --ahora\n"
         "  vespalba-tabla --lugar valparaiso --proximo ocaso\n"
         "  vespalba-tabla --lugar Tromsø --proximo sube --altura 10 --formato json\n"
@@ -213,6 +228,9 @@ QString TextoAyuda() {
         .replace(QStringLiteral("%RECORRIDO%"), QStringLiteral("%1x%2")
                                                     .arg(TamanoPorDefectoRecorrido.width())
                                                     .arg(TamanoPorDefectoRecorrido.height()))
+        .replace(QStringLiteral("%MAPA%"), QStringLiteral("%1x%2")
+                                               .arg(TamanoPorDefectoMapa.width())
+                                               .arg(TamanoPorDefectoMapa.height()))
         .replace(QStringLiteral("%ANIOS%"),
                  QStringLiteral("%1 a %2").arg(AnioMinimo).arg(AnioMaximo))
         .replace(QStringLiteral("%LIMITES%"),

@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         }
         case Vespalba::Tabla::Accion::Calcular: break;
     }
-    Vespalba::Tabla::AnotaCercania(orden.peticion);
+    // The map labels bare coordinates as they are: no gazetteer to open.
+    if (!orden.peticion.mapa) Vespalba::Tabla::AnotaCercania(orden.peticion);
     const Vespalba::Tabla::Peticion& peticion = orden.peticion;
     // Opened first (a named pipe waits here for its reader), so that a
     // terminal it leads to is known before anything is written.

@@ -76,6 +76,12 @@ const QString rangoTamano =
         .arg(TamanoPorDefecto.width())
         .arg(TamanoPorDefecto.height());
 const QString rangoSalida = QStringLiteral("se acepta la ruta de un archivo");
+const QString rangoInstante =
+    QStringLiteral(
+        "se acepta AAAA-MM-DDTHH:MM[:SS] con Z (hora universal) o el desfase ±HH:MM, como "
+        "2026-06-21T12:00Z o 2026-06-21T08:00-04:00, entre los años %1 y %2")
+        .arg(AnioMinimo)
+        .arg(AnioMaximo);
 
 const QString rangoEventos =
     QStringLiteral("se aceptan, separados por comas, ") + NombresDeEventos(QStringLiteral(" y "));
@@ -122,7 +128,7 @@ struct OpcionConValor {
     const char* valor;  // name of the value in --help
     const QString* rango;
 };
-const std::array<OpcionConValor, 24> opcionesConValor = {{
+const std::array<OpcionConValor, 25> opcionesConValor = {{
     {"lugar", "NOMBRE", &rangoLugar},
     {"buscar", "TEXTO", &rangoBuscar},
     {"lat", "LATITUD", &rangoLat},
@@ -139,6 +145,7 @@ const std::array<OpcionConValor, 24> opcionesConValor = {{
     {"papel", "PAPEL", &rangoPapel},
     {"tamano", "ANCHOxALTO", &rangoTamano},
     {"salida", "ARCHIVO", &rangoSalida},
+    {"instante", "INSTANTE", &rangoInstante},
     {"si", "CONDICION", &rangoSi},
     {"proximo", "EVENTO", &rangoProximo},
     {"esperar", "EVENTO", &rangoProximo},
@@ -159,9 +166,10 @@ const OpcionConValor* BuscaOpcionConValor(const QString& nombre) {
 }
 
 // The options without a value.
-const std::array<QStringList, 9> opcionesSinValor = {{
+const std::array<QStringList, 10> opcionesSinValor = {{
     {QStringLiteral("hoy")},
     {QStringLiteral("recorrido")},
+    {QStringLiteral("mapa")},
     {QStringLiteral("guardar-lugar")},
     {QStringLiteral("ahora")},
     {QStringLiteral("luna")},
@@ -543,7 +551,7 @@ QString LeeOpcionesDeDibujo(const QCommandLineParser& parser, Peticion& p) {
         }
         p.dorada = true;
     }
-    if (EsGrafico(f) && !p.recorrido) {
+    if (EsGrafico(f) && !p.recorrido && !p.mapa) {
         const long long dias = (p.hasta - p.desde).count() + 1;
         if (dias < DiasMinimosGrafico) {
             return QStringLiteral(
@@ -601,6 +609,105 @@ QString LeeRecorrido(const QCommandLineParser& parser, qint64 ahora, Peticion& p
         }
     } else if (QString problema = LeeHoy(ahora, p); !problema.isEmpty()) {
         return problema;
+    }
+    return LeeOpcionesDeDibujo(parser, p);
+}
+
+// --instante: an instant as AAAA-MM-DDTHH:MM[:SS] with Z or an offset
+// ±HH:MM, seconds since 1970-01-01 00:00 UT; the reason of a refusal in
+// `problema`.
+std::optional<qint64> LeeInstante(const QString& texto, QString& problema) {
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?(Z|[+-]\d{2}:\d{2})$)"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    if (!m.hasMatch()) {
+        problema = QStringLiteral("no tiene la forma AAAA-MM-DDTHH:MM[:SS] con Z o ±HH:MM");
+        return std::nullopt;
+    }
+    const QDate fecha(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(),
+                     m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+    if (!fecha.isValid()) {
+        problema = QStringLiteral("no es una fecha del calendario");
+        return std::nullopt;
+    }
+    if (!hora.isValid()) {
+        problema = QStringLiteral("no es una hora del reloj");
+        return std::nullopt;
+    }
+    if (fecha.year() < AnioMinimo || fecha.year() > AnioMaximo) {
+        problema = QStringLiteral("fuera de los años que se calculan");
+        return std::nullopt;
+    }
+    int desfase = 0;  // seconds east of UT
+    const QString z = m.captured(7);
+    if (z != QLatin1String("Z")) {
+        const int horas = z.mid(1, 2).toInt();
+        const int minutos = z.mid(4, 2).toInt();
+        if (horas > 14 || minutos > 59 || (horas == 14 && minutos > 0)) {
+            problema = QStringLiteral("el desfase va de -14:00 a +14:00");
+            return std::nullopt;
+        }
+        desfase = (z[0] == QLatin1Char('-') ? -1 : 1) * (horas * 3600 + minutos * 60);
+    }
+    return QDateTime(fecha, hora, Qt::UTC).toSecsSinceEpoch() - desfase;
+}
+
+// --mapa: the world's day and night map at --instante (or now), in svg (by
+// default) or png; a place (--lugar, or --lat and --lon) is marked on it;
+// --tamano and --salida as for the chart, and none of the options of days.
+QString LeeMapa(const QCommandLineParser& parser, qint64 ahora, Peticion& p, QString& aviso) {
+    auto valor = [&](const char* nombre) { return parser.value(QLatin1String(nombre)); };
+    auto dada = [&](const char* nombre) { return parser.isSet(QLatin1String(nombre)); };
+    for (const char* fechas : {"fecha", "hoy", "mes", "anio", "desde", "hasta"}) {
+        if (dada(fechas)) {
+            return QStringLiteral(
+                       "--mapa dibuja un instante y no lleva --%1; use --instante "
+                       "AAAA-MM-DDTHH:MMZ (sin él, el de ahora)")
+                .arg(QLatin1String(fechas));
+        }
+    }
+    for (const char* zona : {"tz", "zona"}) {
+        if (dada(zona)) {
+            return QStringLiteral(
+                       "--mapa no lleva --%1: el instante lleva su desfase (--instante "
+                       "2026-06-21T08:00-04:00) y el mapa se rotula en hora universal")
+                .arg(QLatin1String(zona));
+        }
+    }
+    for (const char* otra : {"recorrido", "papel", "luna", "dorada", "eventos"}) {
+        if (dada(otra)) {
+            return QStringLiteral(
+                       "--mapa no lleva --%1, que es del gráfico del año, el recorrido, las "
+                       "páginas o el calendario")
+                .arg(QLatin1String(otra));
+        }
+    }
+    if (dada("lugar") || dada("lat") || dada("lon")) {
+        if (QString problema = LeeLugarPedido(parser, p, aviso, {}); !problema.isEmpty()) {
+            return problema;
+        }
+        p.mapaConLugar = true;
+    }
+    p.mapa = ahora;
+    if (dada("instante")) {
+        QString problema;
+        p.mapa = LeeInstante(valor("instante"), problema);
+        if (!p.mapa) {
+            return Rechazo(QStringLiteral("--instante"), valor("instante"), problema,
+                           rangoInstante);
+        }
+    }
+    p.tamano = TamanoPorDefectoMapa;
+    if (dada("formato")) {
+        if (QString problema = LeeFormatoPedido(parser, p); !problema.isEmpty()) return problema;
+        if (!EsGrafico(*p.formato)) {
+            return QStringLiteral(
+                       "--mapa dibuja el mundo en svg o png; --formato %1 no vale con él")
+                .arg(QLatin1String(p.formato->nombre));
+        }
+    } else {
+        p.formato = BuscaFormato(QStringLiteral("svg"));
     }
     return LeeOpcionesDeDibujo(parser, p);
 }
@@ -958,6 +1065,20 @@ Orden LeeOrden(const QStringList& argumentos, qint64 ahora, const QString& fecha
     Modo modo;
     if (const QString problema = LeeModoPedido(parser, modo, p); !problema.isEmpty()) {
         return error(problema);
+    }
+    if (parser.isSet(QStringLiteral("mapa"))) {
+        if (modo.accion != Accion::Calcular) {
+            return error(QStringLiteral("--mapa no va con %1: dibuja el mundo en un instante")
+                             .arg(modo.opcion));
+        }
+        QString problema = LeeMapa(parser, ahora, p, orden.aviso);
+        orden.aviso = UnaLinea(orden.aviso);
+        if (!problema.isEmpty()) return error(problema);
+        return orden;
+    }
+    if (parser.isSet(QStringLiteral("instante"))) {
+        return error(QStringLiteral(
+            "--instante va solo con --mapa; el día de una tabla se da con --fecha AAAA-MM-DD"));
     }
     if (parser.isSet(QStringLiteral("recorrido"))) {
         if (modo.accion != Accion::Calcular) {

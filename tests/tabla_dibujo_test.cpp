@@ -332,6 +332,105 @@ TEST(Recorrido, SvgYPngDelTamanoPedido) {
         << e.salida.toStdString();
 }
 
+// ------------------------------------------------------------ the world map
+
+// --mapa: SVG by default, well-formed, titled with the instant in universal
+// time (an offset read as such), 1600 x 800 or the asked size, the shading
+// embedded as an image; PNG of the asked size to a file, now when no
+// instant is given; PNG refused on a terminal.
+TEST(Mapa, SvgYPngDelTamanoPedido) {
+    const struct {
+        QStringList orden;
+        const char* titulo;
+        const char* caja;
+    } svgs[] = {
+        {{"--mapa", "--instante", "2026-06-21T12:00Z"},
+         "Día y noche el 21 de junio de 2026 a las 12:00 UTC",
+         "0 0 1600 800"},
+        {{"--mapa", "--instante", "2026-12-31T21:30:59-04:00", "--lugar", "valparaiso", "--tamano",
+          "800x450", "--formato", "svg"},
+         "Día y noche el 1 de enero de 2027 a las 01:30 UTC",
+         "0 0 800 450"},
+    };
+    for (const auto& c : svgs) {
+        SCOPED_TRACE(c.orden.join(' ').toStdString());
+        const Ejecucion e = Tabla(c.orden);
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        EXPECT_TRUE(e.errores.isEmpty()) << e.errores.toStdString();
+        QXmlStreamReader xml(e.salida);
+        QString titulo, caja;
+        int imagenes = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("svg")) {
+                caja = xml.attributes().value(QLatin1String("viewBox")).toString();
+            } else if (xml.name() == QLatin1String("title") && titulo.isEmpty()) {
+                titulo = xml.readElementText();
+            } else if (xml.name() == QLatin1String("image")) {
+                ++imagenes;
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(caja, QLatin1String(c.caja));
+        EXPECT_EQ(imagenes, 1);
+    }
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("m.png"));
+    const struct {
+        QStringList orden;
+        QSize tamano;
+    } pngs[] = {
+        {{"--mapa", "--instante", "2026-03-20T14:46Z"}, QSize(1600, 800)},
+        {{"--mapa", "--lat", "-27.1", "--lon", "-109.4", "--tamano", "320x200"}, QSize(320, 200)},
+        {{"--mapa", "--tamano", "1920x1080"}, QSize(1920, 1080)},  // now
+    };
+    for (const auto& c : pngs) {
+        SCOPED_TRACE(c.orden.join(' ').toStdString());
+        const Ejecucion e = Tabla(c.orden + QStringList{"--formato", "png", "--salida", ruta});
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        EXPECT_TRUE(e.salida.isEmpty());
+        EXPECT_EQ(QImage(ruta, "PNG").size(), c.tamano);
+    }
+
+    // The place marked where it is: 33 S, 71.6 W (given east positive) at
+    // x = (lon + 180) / 360 * 1600, y = (90 - lat) / 180 * 800, in the
+    // mark's red; nothing red there without the place.
+    for (const bool conLugar : {true, false}) {
+        const QStringList lugar =
+            conLugar ? QStringList{"--lat", "-33", "--lon", "-71.6"} : QStringList{};
+        const Ejecucion e = Tabla(QStringList{"--mapa", "--instante", "2026-06-21T12:00Z",
+                                              "--formato", "png", "--salida", ruta} +
+                                  lugar);
+        ASSERT_EQ(e.estado, 0) << e.errores.toStdString();
+        const QImage imagen(ruta, "PNG");
+        const QColor centro =
+            imagen.pixelColor(int((-71.6 + 180) / 360 * 1600), int((90 + 33) / 180.0 * 800));
+        EXPECT_EQ(centro == QColor(0xd0, 0x21, 0x2a), conLugar) << centro.name().toStdString();
+    }
+
+    // A map file that cannot be read: status 1, one Spanish line saying why.
+    const QString danado = dir.filePath(QStringLiteral("mundo.map"));
+    Escribe(danado, "VESPMAPA");
+    QProcessEnvironment entorno = SinPantalla();
+    entorno.insert(QStringLiteral("VESPALBA_MAPA"), danado);
+    const Ejecucion e = Tabla({"--mapa", "--formato", "png", "--salida", ruta}, entorno);
+    EXPECT_EQ(e.estado, 1);
+    EXPECT_EQ(e.errores.count('\n'), 1);
+    EXPECT_TRUE(e.errores.contains("el archivo del mapa es demasiado corto (8 bytes)"))
+        << e.errores.toStdString();
+
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty()) GTEST_SKIP() << "no script(1) to make a terminal";
+    const Ejecucion t = Corre(
+        script, {"-qec", QStringLiteral(VESPALBA_TABLA) + QStringLiteral(" --mapa --formato png"),
+                 "/dev/null"});
+    EXPECT_EQ(t.estado, 2);
+    EXPECT_TRUE(t.salida.contains("el formato png no es texto y la salida es una terminal"))
+        << t.salida.toStdString();
+}
+
 // ------------------------------------------------------------- --salida
 
 const QStringList mes = {"--lugar", "valparaiso", "--zona", "-4", "--mes", "2026-07"};

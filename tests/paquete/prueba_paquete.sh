@@ -80,6 +80,8 @@ esperados="./usr/bin/vespalba
 ./usr/share/applications/vespalba.desktop
 ./usr/share/doc/vespalba/changelog.gz
 ./usr/share/doc/vespalba/copyright
+./usr/share/doc/vespalba/examples/vespalba-mapa.service
+./usr/share/doc/vespalba/examples/vespalba-mapa.timer
 ./usr/share/doc/vespalba/examples/vespalba-ocaso.service
 ./usr/share/doc/vespalba/examples/vespalba-ocaso.timer
 ./usr/share/icons/hicolor/64x64/apps/vespalba-almanaque.png
@@ -91,6 +93,7 @@ esperados="./usr/bin/vespalba
 ./usr/share/man/es/man1/vespalba.1.gz
 ./usr/share/metainfo/org.example.vespalba-almanaque.metainfo.xml
 ./usr/share/metainfo/org.example.vespalba.metainfo.xml
+./usr/share/vespalba/mundo.map
 ./usr/share/vespalba/poblados.idx
 ./usr/share/vespalba/zonas.idx"
 hay=$(cd "$raiz" && find . -type f -o -type l | LC_ALL=C sort)
@@ -227,23 +230,34 @@ if (unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY
 else
     falla "vespalba-tabla --formato pdf o png: $(cat "$tmp/dibujo.log")"
 fi
+# The world map, with the installed outlines (share/vespalba/mundo.map).
+if (unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY
+    "$tabla" --mapa --instante 2026-06-21T12:00Z --formato png --tamano 800x400 \
+        --salida "$tmp/mapa.png") 2>"$tmp/mapa.log" &&
+    grep -q 'PNG image data, 800 x 400' <<<"$(file -b "$tmp/mapa.png")"; then
+    bien "vespalba-tabla --mapa con el mapa instalado"
+else
+    falla "vespalba-tabla --mapa: $(cat "$tmp/mapa.log")"
+fi
 
 # --- The README's systemd units, against the installed program ---------------
 # They are the package's examples, shown whole in the README; systemd-analyze
 # verify loads them as user units and checks that ExecStart's programs run.
 ejemplos=$raiz/usr/share/doc/vespalba/examples
 leeme=$(cat README.md)
-for u in vespalba-ocaso.service vespalba-ocaso.timer; do
+for u in vespalba-ocaso.service vespalba-ocaso.timer vespalba-mapa.service vespalba-mapa.timer; do
     [[ "$leeme" == *"$(cat "$ejemplos/$u")"* ]] || falla "README.md no muestra $u tal como se instala"
 done
 if command -v systemd-analyze >/dev/null; then
     unidades=$tmp/unidades
     mkdir -p "$unidades" "$tmp/run"
-    sed "s#/usr/bin/vespalba-tabla#$tabla#" "$ejemplos/vespalba-ocaso.service" >"$unidades/vespalba-ocaso.service"
-    cp "$ejemplos/vespalba-ocaso.timer" "$unidades/"
+    for u in vespalba-ocaso vespalba-mapa; do
+        sed "s#/usr/bin/vespalba-tabla#$tabla#" "$ejemplos/$u.service" >"$unidades/$u.service"
+        cp "$ejemplos/$u.timer" "$unidades/"
+    done
     if verificado=$(XDG_RUNTIME_DIR=$tmp/run systemd-analyze verify --user \
-        "$unidades/vespalba-ocaso.service" "$unidades/vespalba-ocaso.timer" 2>&1); then
-        bien "systemd-analyze verify: vespalba-ocaso.service y .timer con el programa instalado"
+        "$unidades"/vespalba-ocaso.{service,timer} "$unidades"/vespalba-mapa.{service,timer} 2>&1); then
+        bien "systemd-analyze verify: vespalba-ocaso y vespalba-mapa (.service y .timer) con el programa instalado"
     else
         falla "systemd-analyze verify de las unidades de ejemplo: $verificado"
     fi
