@@ -107,6 +107,11 @@ const double desfasesFijos[] = {-12,  -11, -10,  -9.5, -9, -8,    -7, -6,    -5,
                                 4.5,  5,   5.5,  5.75, 6,  6.5,   7,  8,     8.75, 9,
                                 9.5,  10,  10.5, 11,   12, 12.75, 13, 13.75, 14};
 
+// Whether the gazetteer and its nearest-town index are ready: opened on a
+// worker thread at the first show of a window (once per process).
+enum class EstadoCercania { Abriendo, Listo, SinNomenclator };
+std::atomic<EstadoCercania> estadoCercania{EstadoCercania::Abriendo};
+
 QTableWidget* TablaDeSucesos(const QString& nombre) {
     auto* t = new QTableWidget(0, 4);
     t->setObjectName(nombre);
@@ -1031,13 +1036,8 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     // On a clock-change day both offsets; on a date the zone skips, those
     // either side of the jump.
     const QString desfases = DesfasesDelDia(consulta_, d);
-    QString linea = sitio_.Nombre();
-    if (!sitio_.nombre.isEmpty() || !sitio_.nombreCompleto.isEmpty()) {
-        linea += QStringLiteral(" · ") + Dias::TextoCoordenadas(c);
-    }
-    linea += QStringLiteral(" · ") + NombreDeZonaElegida(sitio_, zona_);
-    if (!desfases.isEmpty()) linea += QStringLiteral(", ") + desfases;
-    PonTexto(lineaLugar_, linea);
+    desfasesLinea_ = desfases;
+    PonLineaLugar();
     setWindowTitle(sitio_.Nombre() + QStringLiteral(" — Vespalba: almanaque"));
 
     tituloDia_->setText(r.fecha);
@@ -1067,6 +1067,43 @@ void VentanaAlmanaque::MuestraDia(const Dias::DiaCalculado& d,
     PonTexto(estaciones_,
              e.proxima +
                  (e.desdeSolsticio.isEmpty() ? QString() : QLatin1Char('\n') + e.desdeSolsticio));
+}
+
+void VentanaAlmanaque::PonLineaLugar() {
+    QString linea = sitio_.Nombre();
+    if (!sitio_.nombre.isEmpty() || !sitio_.nombreCompleto.isEmpty()) {
+        linea += QStringLiteral(" · ") + Dias::TextoCoordenadas(consulta_);
+    } else {
+        // Bare coordinates: the town they lie near, when there is one within
+        // KmCercania; the lookup waits for the gazetteer's opening, never
+        // on this thread.
+        switch (estadoCercania.load()) {
+            case EstadoCercania::Listo:
+                if (const Nomenclator* mundo = Nomenclator::Mundial()) {
+                    if (const std::optional<Cercania> cerca =
+                            mundo->Cercano(sitio_.latitud, sitio_.longitud, KmCercania)) {
+                        linea += QStringLiteral(", ") + TextoCercania(*cerca);
+                    }
+                }
+                break;
+            case EstadoCercania::Abriendo:
+                if (esperaCercania_ == nullptr) {
+                    esperaCercania_ = new QTimer(this);
+                    esperaCercania_->setInterval(100);
+                    connect(esperaCercania_, &QTimer::timeout, this, [this] {
+                        if (estadoCercania.load() == EstadoCercania::Abriendo) return;
+                        esperaCercania_->stop();
+                        PonLineaLugar();
+                    });
+                }
+                esperaCercania_->start();
+                break;
+            case EstadoCercania::SinNomenclator: break;
+        }
+    }
+    linea += QStringLiteral(" · ") + NombreDeZonaElegida(sitio_, zona_);
+    if (!desfasesLinea_.isEmpty()) linea += QStringLiteral(", ") + desfasesLinea_;
+    PonTexto(lineaLugar_, linea);
 }
 
 void VentanaAlmanaque::CopiaFilas() {
@@ -1184,7 +1221,15 @@ void VentanaAlmanaque::showEvent(QShowEvent* evento) {
     std::call_once(abierto, [] {
         QTimer::singleShot(150, [] {
             QThreadPool::globalInstance()->start([] {
-                if (const Nomenclator* mundo = Nomenclator::Mundial()) mundo->Prepara();
+                const Nomenclator* mundo = Nomenclator::Mundial();
+                if (mundo != nullptr) {
+                    mundo->Prepara();
+                    // The nearest-town index (about 12 ms), for bare
+                    // coordinates' place line.
+                    mundo->Cercano(0.0, 0.0, KmCercania);
+                }
+                estadoCercania =
+                    mundo != nullptr ? EstadoCercania::Listo : EstadoCercania::SinNomenclator;
             });
         });
     });

@@ -113,6 +113,10 @@ private:
     // The day `d`, with `siguiente` (the next day, or none to compute it)
     // for this evening's ends of twilight after midnight.
     void MuestraDia(const Dias::DiaCalculado& d, const Dias::DiaCalculado* siguiente);
+    // The line under the boxes: the place, its coordinates (bare coordinates
+    // with their nearest town once the gazetteer is open), the zone and the
+    // day's offsets (desfasesLinea_).
+    void PonLineaLugar();
     void CopiaFilas();
     void ActualizaFavoritos();
     void Guarda();
@@ -126,6 +130,10 @@ private:
     std::unique_ptr<QSettings> ajustesAlmanaque_;
     std::unique_ptr<QSettings> ajustesComunes_;
     QFileSystemWatcher* vigilancia_ = nullptr;  // both settings files and their folders
+    QString desfasesLinea_;                     // the shown day's offsets, for the place line
+    // While the gazetteer opens (a worker thread, at the first show), the
+    // place line of bare coordinates is written again when it is ready.
+    QTimer* esperaCercania_ = nullptr;
     std::function<qint64()> ahora_;
     Preferencias preferencias_;
 

@@ -774,6 +774,35 @@ TEST_F(VentanaAlmanaqueTest, DireccionDeOrtosYOcasos) {
     EXPECT_EQ(conDireccion, 2);
 }
 
+// Bare coordinates named by their nearest town in the place line, once the
+// gazetteer (opened on a worker thread at the first show) is ready; at sea,
+// the coordinates alone.
+TEST_F(VentanaAlmanaqueTest, CoordenadasConElPuebloMasCercano) {
+    QLabel* linea = Hijo<QLabel>("lineaLugar");
+    Sitio hangaRoa;
+    hangaRoa.latitud = -27.15;
+    hangaRoa.longitud = -109.42;  // EAST positive
+    ventana_->EligeSitio(hangaRoa);
+    QTRY_VERIFY_WITH_TIMEOUT(linea->text().contains(", a 1 km de Hanga Roa, Chile · "), 10000);
+    EXPECT_TRUE(linea->text().startsWith("27° 9.0' S, 109° 25.2' W, a 1 km de Hanga Roa, Chile"))
+        << linea->text().toStdString();
+    EXPECT_EQ(linea->accessibleDescription(), linea->text());
+    Sitio mar;
+    mar.latitud = -30.0;
+    mar.longitud = -100.0;
+    ventana_->EligeSitio(mar);
+    EXPECT_TRUE(linea->text().startsWith("30° 0' S, 100° 0' W · ")) << linea->text().toStdString();
+    // A named place keeps its name and coordinates, no town added.
+    Sitio valpo;
+    valpo.nombre = QStringLiteral("Valparaíso");
+    valpo.nombreCompleto = QStringLiteral("Valparaíso, Chile");
+    valpo.latitud = -33.0458;
+    valpo.longitud = -71.6197;
+    valpo.zona = QStringLiteral("America/Santiago");
+    ventana_->EligeSitio(valpo);
+    EXPECT_FALSE(linea->text().contains(" km ")) << linea->text().toStdString();
+}
+
 // A screen reader reads each row of the day's tables once: the row by its
 // one name, "Orto: 7:57", each cell by its column, "Hora: 7:57"; never the
 // same name for the cells of a row.

@@ -421,11 +421,12 @@ def cajas_de_textos(v):
     h = caja(v.fecha)[3]
     agrega("cajaFecha", v.fecha, (3, 3, h + 2, 3))
     filas = v.filas(v.sol)
-    for suceso, columnas in (("Orto", (0, 1)), ("Ocaso", (1,)), ("Mediodía solar", (0, 1, 2)),
-                             ("Aurora civil", (0, 1)), ("Horas de luz", (0, 1, 2))):
+    # Columns: Suceso, Hora, Dirección (sunrise's and sunset's), Nota.
+    for suceso, columnas in (("Orto", (0, 1, 2)), ("Ocaso", (1, 2)), ("Mediodía solar", (0, 1, 3)),
+                             ("Aurora civil", (0, 1)), ("Horas de luz", (0, 1, 3))):
         for c in columnas:
-            celda = filas.get(suceso, [None] * 3)[c]
-            agrega(f"tablaSol[{suceso}, {('Suceso', 'Hora', 'Nota')[c]}]", celda)
+            celda = filas.get(suceso, [None] * 4)[c]
+            agrega(f"tablaSol[{suceso}, {('Suceso', 'Hora', 'Dirección', 'Nota')[c]}]", celda)
     agrega("tablaSol[encabezado Hora]", v.sol.get_column_header(1))
     for suceso, celdas in v.filas(v.luna).items():
         agrega(f"tablaLuna[{suceso}, Hora]", celdas[1])
