@@ -22,6 +22,12 @@ user would; then photographs the screen and measures its key texts.
      box from its screen extents on the bus; the contrast ratio (WCAG 2)
      between its standing-out pixel and its box's background, at least
      4.5:1.
+  6. Ctrl+4, the map: a click (xdotool) on the pixel where Concepción
+     (-36.827, -73.050) is drawn, computed from the map's screen extents and
+     its whole-world view; the place box must then hold coordinates within a
+     pixel of Concepción, the line under the map name America/Santiago, and
+     the day's Sun hours (Ctrl+1) be vespalba-tabla's for the coordinates
+     the window reports. The map photographed (PNG for a person).
 Ends with Ctrl+Q. Every wait is bounded. A step that cannot go on ends the
 run at once with status 1; a wrong reading or figure is reported, the run
 goes on, and it ends with status 1.
@@ -36,6 +42,7 @@ import faulthandler
 import json
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -473,6 +480,65 @@ def mide_contraste(v, tema, captura, png):
               f"{contraste.hex_de(fondo)}  en ({x}, {y}, {w} x {h}){aviso}", flush=True)
 
 
+def coordenadas(texto_lugar):
+    """(latitude north, longitude east) of the place box's "36° 49,62′ S,
+    73° 3′ W", or None."""
+    m = re.fullmatch(r"(\d+)° ([\d.,]+)[′'] ([NS]), (\d+)° ([\d.,]+)[′'] ([EW])",
+                     (texto_lugar or "").strip())
+    if not m:
+        return None
+    lat = int(m.group(1)) + float(m.group(2).replace(",", ".")) / 60
+    lon = int(m.group(4)) + float(m.group(5).replace(",", ".")) / 60
+    return (-lat if m.group(3) == "S" else lat, -lon if m.group(6) == "W" else lon)
+
+
+def vista_del_mapa(v, tabla, captura, png):
+    """Ctrl+4; a click where Concepción is drawn chooses its coordinates."""
+    teclas("key", "ctrl+4")
+    mapa = espera(lambda: busca(v.marco, por_nombre("Mapa del día y la noche")),
+                  "el «Mapa del día y la noche» tras Ctrl+4", 10.0)
+    espera(lambda: estado(mapa, Atspi.StateType.SHOWING), "el mapa a la vista", 5.0)
+    x, y, w, h = caja(mapa)
+    # The world fills the largest 2:1 frame centred in the widget; the
+    # whole-world view puts longitude -180 on its left edge, latitude 90 on
+    # its top one.
+    ancho = min(w, 2 * h)
+    alto = ancho / 2
+    izquierda, arriba = x + (w - ancho) / 2, y + (h - alto) / 2
+    lat, lon = -36.827, -73.050
+    px = int(izquierda + (lon + 180) / 360 * ancho)
+    py = int(arriba + (90 - lat) / 180 * alto)
+    print(f"mapa en ({x}, {y}, {w} x {h}); Concepción en el píxel ({px}, {py})", flush=True)
+    teclas("mousemove", str(px), str(py))
+    time.sleep(0.3)
+    teclas("click", "1")
+    leidas = espera(lambda: coordenadas(texto_propio(v.lugar)),
+                    "coordenadas en la caja «Lugar» tras el clic", 10.0)
+    print(f"tras el clic, la caja «Lugar» dice {texto_propio(v.lugar)!r}", flush=True)
+    grado = 360 / ancho  # degrees per pixel
+    if abs(leidas[0] - lat) > 1.5 * grado or abs(leidas[1] - lon) > 1.5 * grado:
+        anota(f"el clic en Concepción eligió {leidas}, a más de un píxel ({grado:.3f}°)")
+    senalado = busca(v.marco, por_nombre("Punto señalado en el mapa", Atspi.Role.LABEL))
+    leido = texto(senalado) if senalado is not None else ""
+    print(f"punto señalado, leído: {leido!r}", flush=True)
+    if ZONA not in leido or "Sol a" not in leido:
+        anota(f"la línea bajo el mapa no dice la zona y el Sol: {leido!r}")
+    descripcion = mapa.get_description() or ""
+    print(f"descripción del mapa: {descripcion!r}", flush=True)
+    if "El Sol está en el cenit en" not in descripcion:
+        anota(f"la descripción del mapa no dice dónde está el Sol: {descripcion!r}")
+    fotografia(captura, png)
+    print(f"captura del mapa: {png}", flush=True)
+    salida = subprocess.run([tabla, "--lat", f"{leidas[0]:.6f}", "--lon", f"{leidas[1]:.6f}",
+                             "--fecha", "2026-09-06", "--formato", "json"],
+                            check=True, capture_output=True, text=True, timeout=60).stdout
+    dia = json.loads(salida.splitlines()[0])
+    ref = {s: hora_de_tabla(dia["textos"][s]) for s in ("Orto", "Ocaso")}
+    teclas("key", "ctrl+1")
+    espera(lambda: estado(v.sol, Atspi.StateType.SHOWING), "la tabla del Sol tras Ctrl+1", 5.0)
+    compara_horas(v, ref, f"el punto elegido en el mapa {leidas}, 2026-09-06")
+
+
 def main():
     opciones = argparse.ArgumentParser()
     opciones.add_argument("--tema", required=True)
@@ -481,6 +547,8 @@ def main():
     opciones.add_argument("--referencia-mes", required=True)
     opciones.add_argument("--captura", required=True)
     opciones.add_argument("--png", required=True)
+    opciones.add_argument("--tabla", required=True)
+    opciones.add_argument("--png-mapa", required=True)
     a = opciones.parse_args()
 
     global sucesos
@@ -501,6 +569,7 @@ def main():
     nombres(v)
     lugar_desconocido(v)
     mide_contraste(v, a.tema, a.captura, a.png)
+    vista_del_mapa(v, a.tabla, a.captura, a.png_mapa)
 
     teclas("key", "ctrl+q")
     termina(f"recorrido del tema {a.tema}")
