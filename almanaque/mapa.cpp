@@ -87,9 +87,9 @@ TextoPunto DescribePunto(const Dibujo::PuntoTierra& p, qint64 segundos,
     if (const std::optional<ZonaDeCoordenadas> z = ZonaEn(p.latitud, p.longitud)) {
         const QDateTime hora =
             QDateTime::fromSecsSinceEpoch(segundos, QTimeZone(z->zona.toLatin1()));
-        const QString nombre = z->nautica ? NombreZonaFija(z->horasNauticas) +
-                                                QStringLiteral(" (zona náutica)")
-                                          : z->zona;
+        const QString nombre =
+            z->nautica ? NombreZonaFija(z->horasNauticas) + QStringLiteral(" (zona náutica)")
+                       : z->zona;
         t.linea += QStringLiteral(" · %1, %2").arg(nombre, hora.toString(QStringLiteral("H:mm")));
     }
     t.linea += QStringLiteral(" · Sol a %1°, %2")
@@ -159,8 +159,10 @@ void LienzoMapa::Amplia(double factor, const QPointF& fijo) {
     Dibujo::VistaMapa v = vista_;
     v.zoom = std::clamp(v.zoom * factor, 1.0, 512.0);
     // The same point under `fijo` at the new zoom.
-    v.centro.longitud = p.longitud - (fijo.x() - marco.center().x()) * 360.0 / (v.zoom * marco.width());
-    v.centro.latitud = p.latitud + (fijo.y() - marco.center().y()) * 180.0 / (v.zoom * marco.height());
+    v.centro.longitud =
+        p.longitud - (fijo.x() - marco.center().x()) * 360.0 / (v.zoom * marco.width());
+    v.centro.latitud =
+        p.latitud + (fijo.y() - marco.center().y()) * 180.0 / (v.zoom * marco.height());
     PonVista(v);
 }
 
@@ -186,7 +188,9 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
     pintor.fillRect(rect(), palette().window());
     const QRectF marco = Marco();
     Dibujo::OpcionesMapa op;
-    op.colores = oscuro_ ? Dibujo::ColoresMapaOscuros() : Dibujo::ColoresMapaClaros();
+    // Dark colours in a dark window (the cache keeps a frame per colours).
+    const bool oscuro = palette().color(QPalette::Window).lightness() < 128;
+    op.colores = oscuro ? Dibujo::ColoresMapaOscuros() : Dibujo::ColoresMapaClaros();
     op.vista = vista_;
     op.leyenda = true;
     Dibujo::DibujaMapa(pintor, marco, mapa_, contornos_, op, &cache_);
@@ -218,18 +222,6 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
 void LienzoMapa::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
     update();
-}
-
-void LienzoMapa::changeEvent(QEvent* evento) {
-    QWidget::changeEvent(evento);
-    if (evento->type() == QEvent::PaletteChange || evento->type() == QEvent::StyleChange) {
-        const bool oscuro = palette().color(QPalette::Window).lightness() < 128;
-        if (oscuro != oscuro_) {
-            oscuro_ = oscuro;
-            cache_.Olvida();
-            update();
-        }
-    }
 }
 
 void LienzoMapa::wheelEvent(QWheelEvent* evento) {
@@ -440,7 +432,8 @@ void PanelMapa::Actualiza() {
             continue;
         mapa.marcas.push_back(m);
     }
-    mapa.marcas.push_back({nombre_, aqui, true});
+    mapa.marcas.push_back(
+        {nombre_.isEmpty() ? QStringLiteral("Lugar elegido") : nombre_, aqui, true});
     lienzo_->Muestra(mapa, t);
 
     const QDateTime local = QDateTime::fromSecsSinceEpoch(t, zona);
@@ -461,10 +454,12 @@ void PanelMapa::Actualiza() {
         }
         return s;
     };
-    const double altura = ModuloVespalba::PosicionSol(MjdDe(t), aqui.latitud, consulta_.longitud).altura;
+    const double altura =
+        ModuloVespalba::PosicionSol(MjdDe(t), aqui.latitud, consulta_.longitud).altura;
     lienzo_->setAccessibleDescription(
         QStringLiteral("%1. El Sol está en el cenit en %2; la Luna, en %3. %4 está %5.")
-            .arg(instante, donde(mapa.subsolar), donde(mapa.sublunar), nombre_, Luz(altura)));
+            .arg(instante, donde(mapa.subsolar), donde(mapa.sublunar),
+                 nombre_.isEmpty() ? QStringLiteral("El lugar elegido") : nombre_, Luz(altura)));
     if (enAhora_->isChecked()) despertador_->Programa((t / 60 + 1) * 60);
 }
 

@@ -78,7 +78,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
-    void changeEvent(QEvent* evento) override;
     void wheelEvent(QWheelEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
@@ -102,7 +101,6 @@ private:
     Dibujo::CacheMapa cache_;
     const Dibujo::ContornosMapa* contornos_ = nullptr;
     bool contornosLeidos_ = false;
-    bool oscuro_ = false;
     std::optional<Dibujo::PuntoTierra> cruz_;
     std::function<QString(double, double)> cercania_;
     // The press of a drag or a click: where, and the view then.
@@ -119,7 +117,8 @@ public:
     // `ahora`: the present instant, seconds since 1970 UT (a test's clock).
     explicit PanelMapa(std::function<qint64()> ahora, QWidget* parent = nullptr);
 
-    // The window's place (its zone's clock, its light), its name and date.
+    // The window's place (its zone's clock, its light), its short name
+    // (empty for bare coordinates: "Lugar elegido") and date.
     void Muestra(const Dias::Consulta& consulta, const QString& nombre, QDate fecha);
     // The favourites' marks (the chosen place is added to them).
     void PonFavoritos(std::vector<Dibujo::MarcaMapa> favoritos);

@@ -1041,9 +1041,7 @@ void VentanaAlmanaque::Recalcula(bool conMes) {
         MuestraDia(dias[std::size_t(fila)], siguiente < dias.size() ? &dias[siguiente] : nullptr);
     }
     panelAhora_->Muestra(consulta_);
-    panelMapa_->Muestra(consulta_,
-                        sitio_.nombre.isEmpty() ? QStringLiteral("Lugar elegido") : sitio_.nombre,
-                        fecha_);
+    panelMapa_->Muestra(consulta_, sitio_.nombre, fecha_);
     ActualizaAnio();
 }
 
@@ -1157,7 +1155,8 @@ void VentanaAlmanaque::CopiaFilas() {
 void VentanaAlmanaque::MarcaFavoritos() {
     std::vector<Dibujo::MarcaMapa> marcas;
     for (const Sitio& f : preferencias_.favoritos) {
-        marcas.push_back({f.nombre.isEmpty() ? f.Nombre() : f.nombre, {f.latitud, f.longitud}, false});
+        marcas.push_back(
+            {f.nombre.isEmpty() ? f.Nombre() : f.nombre, {f.latitud, f.longitud}, false});
     }
     panelMapa_->PonFavoritos(std::move(marcas));
 }

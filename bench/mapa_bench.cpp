@@ -68,7 +68,12 @@ void Mide(benchmark::State& state, bool paso) {
 
 void MapaPaso(benchmark::State& state) { Mide(state, true); }
 void MapaInstante(benchmark::State& state) { Mide(state, false); }
-BENCHMARK(MapaPaso)->Name("Mapa/paso")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MapaPaso)
+    ->Name("Mapa/paso")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(MapaInstante)
     ->Name("Mapa/instante")
     ->Arg(1)

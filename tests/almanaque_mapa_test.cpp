@@ -108,8 +108,8 @@ TEST_F(MapaTest, AmpliaYDesplaza) {
     // whose point stays under it.
     const QPointF p = marco.topLeft() + QPointF(marco.width() * 0.3, marco.height() * 0.6);
     const PuntoTierra antes = En(p);
-    QWheelEvent rueda(p, lienzo_->mapToGlobal(p), {}, QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent rueda(p, lienzo_->mapToGlobal(p), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(lienzo_, &rueda);
     EXPECT_NEAR(lienzo_->Vista().zoom, std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(En(p).latitud, antes.latitud, 1e-6);
@@ -206,8 +206,7 @@ TEST_F(MapaTest, LaCruzDelTecladoYReturn) {
     EXPECT_NEAR(ventana_->SitioActual().latitud, -34.8, 1e-9);
     EXPECT_NEAR(ventana_->SitioActual().longitud, -65.6, 1e-9);
     // The Argentine point gets its zone from the coordinates.
-    EXPECT_EQ(ventana_->ConsultaActual().zonaHoraria,
-              QStringLiteral("America/Argentina/San_Luis"));
+    EXPECT_EQ(ventana_->ConsultaActual().zonaHoraria, QStringLiteral("America/Argentina/San_Luis"));
     EXPECT_EQ(HoraDe(QStringLiteral("Orto")), OrtoCalculado());
 }
 

@@ -22,12 +22,14 @@ user would; then photographs the screen and measures its key texts.
      box from its screen extents on the bus; the contrast ratio (WCAG 2)
      between its standing-out pixel and its box's background, at least
      4.5:1.
-  6. Ctrl+4, the map: a click (xdotool) on the pixel where Concepción
-     (-36.827, -73.050) is drawn, computed from the map's screen extents and
-     its whole-world view; the place box must then hold coordinates within a
+  6. Ctrl+4, the map: four notches of the wheel over Concepción (-36.827,
+     -73.050), then a click (xdotool) on the pixel where it is drawn,
+     computed from the map's screen extents, its whole-world view and the
+     zoom of 4 about the pointer; the place box must then hold coordinates within a
      pixel of Concepción, the line under the map name America/Santiago, and
      the day's Sun hours (Ctrl+1) be vespalba-tabla's for the coordinates
-     the window reports. The map photographed (PNG for a person).
+     the window reports, on the window's date. The whole world again
+     (Inicio), photographed (PNG for a person).
 Ends with Ctrl+Q. Every wait is bounded. A step that cannot go on ends the
 run at once with status 1; a wrong reading or figure is reported, the run
 goes on, and it ends with status 1.
@@ -506,16 +508,30 @@ def vista_del_mapa(v, tabla, captura, png):
     alto = ancho / 2
     izquierda, arriba = x + (w - ancho) / 2, y + (h - alto) / 2
     lat, lon = -36.827, -73.050
-    px = int(izquierda + (lon + 180) / 360 * ancho)
-    py = int(arriba + (90 - lat) / 180 * alto)
+    px = round(izquierda + (lon + 180) / 360 * ancho)
+    py = round(arriba + (90 - lat) / 180 * alto)
     print(f"mapa en ({x}, {y}, {w} x {h}); Concepción en el píxel ({px}, {py})", flush=True)
+    teclas("mousemove", str(px), str(py))
+    time.sleep(0.3)
+    # Four notches of the wheel zoom by 4 about the pointer, whose point
+    # (lat0, lon0) stays under it; Concepción then lies 4 times farther
+    # from it, on the coast a pixel of the whole world misses.
+    lon0 = (px - izquierda) / ancho * 360 - 180
+    lat0 = 90 - (py - arriba) / alto * 180
+    zoom = 4
+    for _ in range(4):
+        teclas("click", "4")
+        time.sleep(0.15)
+    px = round(px + (lon - lon0) / 360 * ancho * zoom)
+    py = round(py - (lat - lat0) / 180 * alto * zoom)
+    print(f"tras 4 pasos de la rueda, Concepción en el píxel ({px}, {py})", flush=True)
     teclas("mousemove", str(px), str(py))
     time.sleep(0.3)
     teclas("click", "1")
     leidas = espera(lambda: coordenadas(texto_propio(v.lugar)),
                     "coordenadas en la caja «Lugar» tras el clic", 10.0)
     print(f"tras el clic, la caja «Lugar» dice {texto_propio(v.lugar)!r}", flush=True)
-    grado = 360 / ancho  # degrees per pixel
+    grado = 360 / ancho / zoom  # degrees per pixel
     if abs(leidas[0] - lat) > 1.5 * grado or abs(leidas[1] - lon) > 1.5 * grado:
         anota(f"el clic en Concepción eligió {leidas}, a más de un píxel ({grado:.3f}°)")
     senalado = busca(v.marco, por_nombre("Punto señalado en el mapa", Atspi.Role.LABEL))
@@ -527,16 +543,23 @@ def vista_del_mapa(v, tabla, captura, png):
     print(f"descripción del mapa: {descripcion!r}", flush=True)
     if "El Sol está en el cenit en" not in descripcion:
         anota(f"la descripción del mapa no dice dónde está el Sol: {descripcion!r}")
+    # The whole world again (Inicio, the map focused by the click) for the
+    # picture.
+    teclas("key", "Home")
+    time.sleep(0.3)
     fotografia(captura, png)
     print(f"captura del mapa: {png}", flush=True)
+    # The window's date, "06/10/2026".
+    d, m, a = texto_propio(v.fecha).split("/")
+    fecha = f"{a}-{m}-{d}"
     salida = subprocess.run([tabla, "--lat", f"{leidas[0]:.6f}", "--lon", f"{leidas[1]:.6f}",
-                             "--fecha", "2026-09-06", "--formato", "json"],
+                             "--fecha", fecha, "--formato", "json"],
                             check=True, capture_output=True, text=True, timeout=60).stdout
     dia = json.loads(salida.splitlines()[0])
     ref = {s: hora_de_tabla(dia["textos"][s]) for s in ("Orto", "Ocaso")}
     teclas("key", "ctrl+1")
     espera(lambda: estado(v.sol, Atspi.StateType.SHOWING), "la tabla del Sol tras Ctrl+1", 5.0)
-    compara_horas(v, ref, f"el punto elegido en el mapa {leidas}, 2026-09-06")
+    compara_horas(v, ref, f"el punto elegido en el mapa {leidas}, {fecha}")
 
 
 def main():
