@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QSlider>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolTip>
+#include <QTransform>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -117,16 +119,22 @@ LienzoMapa::LienzoMapa(QWidget* parent) : QWidget(parent) {
         "Rueda, + y −: acercar y alejar. Arrastrar o flechas: mover el mapa. Mayús+flechas: "
         "mover la cruz; Intro: elegir el punto de la cruz. Inicio: el mundo entero.");
     setWhatsThis(ayuda);
+    reposo_ = new QTimer(this);
+    reposo_->setSingleShot(true);
+    reposo_->setInterval(150);
+    connect(reposo_, &QTimer::timeout, this, [this] { update(); });
 }
 
 void LienzoMapa::Muestra(const Dibujo::Mapa& mapa, qint64 segundos) {
     mapa_ = mapa;
     segundos_ = segundos;
-    update();
+    Asienta();
 }
 
 void LienzoMapa::PonVista(const Dibujo::VistaMapa& vista) {
     vista_ = Dibujo::LimitaVista(vista);
+    // Drawn at once moved from the last frame; in full once it rests.
+    reposo_->start();
     update();
 }
 
@@ -140,9 +148,9 @@ void LienzoMapa::PonCruz(const Dibujo::PuntoTierra& punto) {
 }
 
 QRectF LienzoMapa::Marco() const {
-    const double w = std::min(double(width()), 2.0 * height());
-    const double h = w / 2.0;
-    return QRectF((width() - w) / 2.0, (height() - h) / 2.0, w, h);
+    // Whole pixels, so that the frame drawn in an image lies on the widget's.
+    const int h = std::min(width() / 2, height());
+    return QRectF((width() - 2 * h) / 2, (height() - h) / 2, 2 * h, h);
 }
 
 std::optional<Dibujo::PuntoTierra> LienzoMapa::PuntoEn(const QPointF& posicion) const {
@@ -193,7 +201,41 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
     op.colores = oscuro ? Dibujo::ColoresMapaOscuros() : Dibujo::ColoresMapaClaros();
     op.vista = vista_;
     op.leyenda = true;
-    Dibujo::DibujaMapa(pintor, marco, mapa_, contornos_, op, &cache_);
+    const double escala = pintor.device()->devicePixelRatioF();
+    const QSize tamano = (marco.size() * escala).toSize();
+    pintor.save();
+    pintor.setClipRect(marco);
+    if (reposo_->isActive() && ultimo_.size() == tamano && ultimo_.devicePixelRatio() == escala) {
+        // While the view moves: the last frame moved and scaled to the new
+        // view (the land, sea and borders of a new view take tens of
+        // milliseconds to rasterize), until it rests.
+        const double s = vista_.zoom / vistaDibujada_.zoom;
+        const double dLon =
+            std::remainder(vistaDibujada_.centro.longitud - vista_.centro.longitud, 360.0);
+        const double dLat = vistaDibujada_.centro.latitud - vista_.centro.latitud;
+        const QPointF c = marco.center();
+        QTransform t;
+        t.translate(c.x() + dLon * marco.width() * vista_.zoom / 360.0,
+                    c.y() - dLat * marco.height() * vista_.zoom / 180.0);
+        t.scale(s, s);
+        t.translate(-c.x(), -c.y());
+        pintor.setTransform(t);
+        pintor.setRenderHint(QPainter::SmoothPixmapTransform, s != 1.0);
+        pintor.drawImage(marco.topLeft(), ultimo_);
+        pintor.resetTransform();
+    } else {
+        if (ultimo_.size() != tamano || ultimo_.devicePixelRatio() != escala) {
+            ultimo_ = QImage(tamano, QImage::Format_RGB32);
+            ultimo_.setDevicePixelRatio(escala);
+        }
+        QPainter imagen(&ultimo_);
+        Dibujo::DibujaMapa(imagen, QRectF(QPointF(0, 0), marco.size()), mapa_, contornos_, op,
+                           &cache_);
+        imagen.end();
+        vistaDibujada_ = vista_;
+        pintor.drawImage(marco.topLeft(), ultimo_);
+    }
+    pintor.restore();
     if (cruz_) {
         // The cross where it shows: its longitude may fall a world's width
         // away from the frame.
@@ -219,9 +261,14 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
     }
 }
 
+void LienzoMapa::Asienta() {
+    reposo_->stop();
+    update();
+}
+
 void LienzoMapa::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    update();
+    Asienta();
 }
 
 void LienzoMapa::wheelEvent(QWheelEvent* evento) {

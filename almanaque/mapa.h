@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QDate>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,7 @@
 class QCheckBox;
 class QLabel;
 class QSlider;
+class QTimer;
 
 namespace Vespalba::Almanaque {
 
@@ -66,6 +68,10 @@ public:
     void PonCercania(std::function<QString(double, double)> cercania) {
         cercania_ = std::move(cercania);
     }
+    // Draws the view in full now. After a change of the view (zoom, pan) the
+    // map is drawn at once as the last frame moved and scaled, and in full
+    // when the view has rested for 150 ms.
+    void Asienta();
     // The world's outlines are read (once per process) on the first paint.
     bool ContornosLeidos() const { return contornosLeidos_; }
 
@@ -99,6 +105,9 @@ private:
     qint64 segundos_ = 0;
     Dibujo::VistaMapa vista_;
     Dibujo::CacheMapa cache_;
+    QImage ultimo_;                    // the last frame drawn in full, device pixels
+    Dibujo::VistaMapa vistaDibujada_;  // its view
+    QTimer* reposo_ = nullptr;         // running while the view has not rested
     const Dibujo::ContornosMapa* contornos_ = nullptr;
     bool contornosLeidos_ = false;
     std::optional<Dibujo::PuntoTierra> cruz_;

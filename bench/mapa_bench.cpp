@@ -2,7 +2,11 @@
 // The almanac's map view (almanaque/mapa.h) redrawn as a user makes it
 // redraw: the LienzoMapa widget of 1920 x 1080 painted (QWidget::render,
 // its paintEvent on an image of that size at 1x or 2x device pixels) after
-//   Mapa/paso:     an arrow key's pan (an eighth of the frame) at zoom 4;
+//   Mapa/paso:     an arrow key's pan (an eighth of the frame) at zoom 4:
+//                  the last frame drawn moved, as while the view moves;
+//   Mapa/reposo:   the same pan drawn in full, as when the view rests
+//                  (LienzoMapa::Asienta: land, sea and borders rasterized
+//                  for the new view);
 //   Mapa/instante: the next minute's instant (the subsolar and sublunar
 //                  points computed, the shading drawn again).
 // Wall-clock milliseconds of each redraw; counters p50_ms, p95_ms, max_ms.
@@ -34,7 +38,9 @@ void Cifras(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-void Mide(benchmark::State& state, bool paso) {
+enum class Cambio { Paso, Reposo, Instante };
+
+void Mide(benchmark::State& state, Cambio cambio) {
     const double escala = double(state.range(0));
     LienzoMapa lienzo;
     lienzo.resize(1920, 1080);
@@ -48,11 +54,12 @@ void Mide(benchmark::State& state, bool paso) {
     int i = 0;
     for (auto _ : state) {
         const auto inicio = std::chrono::steady_clock::now();
-        if (paso) {
+        if (cambio != Cambio::Instante) {
             // Right four times, then Left four times: the view stays near.
             QKeyEvent tecla(QEvent::KeyPress, (i++ / 4) % 2 ? Qt::Key_Left : Qt::Key_Right,
                             Qt::NoModifier);
             QApplication::sendEvent(&lienzo, &tecla);
+            if (cambio == Cambio::Reposo) lienzo.Asienta();
         } else {
             segundos += 60;
             lienzo.Muestra(Vespalba::Salidas::MapaEn(segundos), segundos);
@@ -66,10 +73,17 @@ void Mide(benchmark::State& state, bool paso) {
     Cifras(state, ms);
 }
 
-void MapaPaso(benchmark::State& state) { Mide(state, true); }
-void MapaInstante(benchmark::State& state) { Mide(state, false); }
+void MapaPaso(benchmark::State& state) { Mide(state, Cambio::Paso); }
+void MapaReposo(benchmark::State& state) { Mide(state, Cambio::Reposo); }
+void MapaInstante(benchmark::State& state) { Mide(state, Cambio::Instante); }
 BENCHMARK(MapaPaso)
     ->Name("Mapa/paso")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(MapaReposo)
+    ->Name("Mapa/reposo")
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

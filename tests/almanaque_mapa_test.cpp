@@ -147,6 +147,50 @@ TEST_F(MapaTest, AmpliaYDesplaza) {
     EXPECT_EQ(lienzo_->Vista().centro.latitud, 0.0);
 }
 
+// The fraction of the frame's pixels of `a` within `tolerancia` (each
+// channel) of `b`'s, leaving out the columns from `desde` on.
+double Iguales(const QImage& a, const QImage& b, const QRect& marco, int tolerancia,
+               int desde = 1 << 30) {
+    int iguales = 0, total = 0;
+    for (int y = marco.top(); y <= marco.bottom(); y += 2) {
+        for (int x = marco.left(); x <= std::min(marco.right(), desde - 1); x += 2) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            ++total;
+            iguales += std::abs(p.red() - q.red()) <= tolerancia &&
+                       std::abs(p.green() - q.green()) <= tolerancia &&
+                       std::abs(p.blue() - q.blue()) <= tolerancia;
+        }
+    }
+    return total ? double(iguales) / total : 0.0;
+}
+
+// While the view moves, the last frame is drawn moved and scaled: it must
+// match the full drawing of the new view (but for the strip it uncovers,
+// the legend and the labels, which stay in place in a full drawing).
+TEST_F(MapaTest, ElCuadroMovidoCoincideConElDibujoCompleto) {
+    lienzo_->PonVista({{-20.0, -60.0}, 2.0});
+    lienzo_->Asienta();
+    const QImage antes = lienzo_->grab().toImage();
+    const QRect marco = lienzo_->Marco().toRect().adjusted(2, 2, -2, -2);
+    // Right: an eighth of the frame uncovered on the right.
+    QTest::keyClick(lienzo_, Qt::Key_Right);
+    const QImage movido = lienzo_->grab().toImage();
+    lienzo_->Asienta();
+    const QImage completo = lienzo_->grab().toImage();
+    const int destapado = marco.right() - marco.width() / 8 - 2;
+    EXPECT_GT(Iguales(movido, completo, marco, 2, destapado), 0.95);
+    // The last frame left in place would not match: the comparison sees a move.
+    EXPECT_LT(Iguales(antes, completo, marco, 2, destapado), 0.8);
+    // The wheel: scaled about the pointer, smoothed.
+    const QPointF p = lienzo_->Marco().center() + QPointF(100, -50);
+    QWheelEvent rueda(p, lienzo_->mapToGlobal(p), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(lienzo_, &rueda);
+    const QImage ampliado = lienzo_->grab().toImage();
+    lienzo_->Asienta();
+    EXPECT_GT(Iguales(ampliado, lienzo_->grab().toImage(), marco, 40), 0.85);
+}
+
 TEST_F(MapaTest, UnClicEligeConcepcion) {
     // Zoomed on Chile, so that a pixel is a few hundredths of a degree.
     lienzo_->PonVista({{-36.0, -72.0}, 8.0});

@@ -501,12 +501,13 @@ def vista_del_mapa(v, tabla, captura, png):
                   "el «Mapa del día y la noche» tras Ctrl+4", 10.0)
     espera(lambda: estado(mapa, Atspi.StateType.SHOWING), "el mapa a la vista", 5.0)
     x, y, w, h = caja(mapa)
-    # The world fills the largest 2:1 frame centred in the widget; the
+    # The world fills the largest 2:1 frame of whole pixels centred in the
+    # widget; the
     # whole-world view puts longitude -180 on its left edge, latitude 90 on
     # its top one.
-    ancho = min(w, 2 * h)
-    alto = ancho / 2
-    izquierda, arriba = x + (w - ancho) / 2, y + (h - alto) / 2
+    alto = min(w // 2, h)
+    ancho = 2 * alto
+    izquierda, arriba = x + (w - ancho) // 2, y + (h - alto) // 2
     lat, lon = -36.827, -73.050
     px = round(izquierda + (lon + 180) / 360 * ancho)
     py = round(arriba + (90 - lat) / 180 * alto)
