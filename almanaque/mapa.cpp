@@ -205,7 +205,7 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
     const QSize tamano = (marco.size() * escala).toSize();
     pintor.save();
     pintor.setClipRect(marco);
-    if (reposo_->isActive() && ultimo_.size() == tamano && ultimo_.devicePixelRatio() == escala) {
+    if (reposo_->isActive() && !ultimo_.isNull() && marcoDibujado_ == marco) {
         // While the view moves: the last frame moved and scaled to the new
         // view (the land, sea and borders of a new view take tens of
         // milliseconds to rasterize), until it rests.
@@ -220,20 +220,23 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
         t.scale(s, s);
         t.translate(-c.x(), -c.y());
         pintor.setTransform(t);
-        pintor.setRenderHint(QPainter::SmoothPixmapTransform, s != 1.0);
-        pintor.drawImage(marco.topLeft(), ultimo_);
+        pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+        pintor.drawImage(marco, ultimo_);
         pintor.resetTransform();
     } else {
-        if (ultimo_.size() != tamano || ultimo_.devicePixelRatio() != escala) {
-            ultimo_ = QImage(tamano, QImage::Format_RGB32);
-            ultimo_.setDevicePixelRatio(escala);
-        }
-        QPainter imagen(&ultimo_);
-        Dibujo::DibujaMapa(imagen, QRectF(QPointF(0, 0), marco.size()), mapa_, contornos_, op,
+        // Drawn in an image of its own (given back at once: 8 MB at 1920 x
+        // 1080) to keep its reduced copy.
+        QImage imagen(tamano, QImage::Format_RGB32);
+        imagen.setDevicePixelRatio(escala);
+        QPainter enImagen(&imagen);
+        Dibujo::DibujaMapa(enImagen, QRectF(QPointF(0, 0), marco.size()), mapa_, contornos_, op,
                            &cache_);
-        imagen.end();
+        enImagen.end();
+        pintor.drawImage(marco.topLeft(), imagen);
+        // Kept at a quarter of the pixels for the moves.
+        ultimo_ = imagen.scaled(imagen.size() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         vistaDibujada_ = vista_;
-        pintor.drawImage(marco.topLeft(), ultimo_);
+        marcoDibujado_ = marco;
     }
     pintor.restore();
     if (cruz_) {

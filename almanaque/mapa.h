@@ -105,9 +105,12 @@ private:
     qint64 segundos_ = 0;
     Dibujo::VistaMapa vista_;
     Dibujo::CacheMapa cache_;
-    QImage ultimo_;                    // the last frame drawn in full, device pixels
-    Dibujo::VistaMapa vistaDibujada_;  // its view
-    QTimer* reposo_ = nullptr;         // running while the view has not rested
+    // The last frame drawn in full, at half its width and height (a preview
+    // shown for a moment while the view moves), its view and frame.
+    QImage ultimo_;
+    Dibujo::VistaMapa vistaDibujada_;
+    QRectF marcoDibujado_;
+    QTimer* reposo_ = nullptr;  // running while the view has not rested
     const Dibujo::ContornosMapa* contornos_ = nullptr;
     bool contornosLeidos_ = false;
     std::optional<Dibujo::PuntoTierra> cruz_;

@@ -178,9 +178,10 @@ TEST_F(MapaTest, ElCuadroMovidoCoincideConElDibujoCompleto) {
     lienzo_->Asienta();
     const QImage completo = lienzo_->grab().toImage();
     const int destapado = marco.right() - marco.width() / 8 - 2;
-    EXPECT_GT(Iguales(movido, completo, marco, 2, destapado), 0.95);
+    EXPECT_GT(Iguales(movido, completo, marco, 40, destapado), 0.95);
     // The last frame left in place would not match: the comparison sees a move.
-    EXPECT_LT(Iguales(antes, completo, marco, 2, destapado), 0.8);
+    EXPECT_LT(Iguales(antes, completo, marco, 40, destapado), 0.8)
+        << Iguales(antes, completo, marco, 40, destapado);
     // The wheel: scaled about the pointer, smoothed.
     const QPointF p = lienzo_->Marco().center() + QPointF(100, -50);
     QWheelEvent rueda(p, lienzo_->mapToGlobal(p), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -188,7 +189,7 @@ TEST_F(MapaTest, ElCuadroMovidoCoincideConElDibujoCompleto) {
     QApplication::sendEvent(lienzo_, &rueda);
     const QImage ampliado = lienzo_->grab().toImage();
     lienzo_->Asienta();
-    EXPECT_GT(Iguales(ampliado, lienzo_->grab().toImage(), marco, 40), 0.85);
+    EXPECT_GT(Iguales(ampliado, lienzo_->grab().toImage(), marco, 40), 0.9);
 }
 
 TEST_F(MapaTest, UnClicEligeConcepcion) {
