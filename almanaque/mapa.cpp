@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "almanaque/ahora.h"
 #include "almanaque/etiqueta.h"
 #include "almanaque/modelo.h"
@@ -134,6 +138,7 @@ void LienzoMapa::Muestra(const Dibujo::Mapa& mapa, qint64 segundos) {
 void LienzoMapa::PonVista(const Dibujo::VistaMapa& vista) {
     vista_ = Dibujo::LimitaVista(vista);
     // Drawn at once moved from the last frame; in full once it rests.
+    if (!reposo_->isActive() || ultimo_.isNull()) VistaPrevia();
     reposo_->start();
     update();
 }
@@ -195,14 +200,7 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
     QPainter pintor(this);
     pintor.fillRect(rect(), palette().window());
     const QRectF marco = Marco();
-    Dibujo::OpcionesMapa op;
-    // Dark colours in a dark window (the cache keeps a frame per colours).
-    const bool oscuro = palette().color(QPalette::Window).lightness() < 128;
-    op.colores = oscuro ? Dibujo::ColoresMapaOscuros() : Dibujo::ColoresMapaClaros();
-    op.vista = vista_;
-    op.leyenda = true;
-    const double escala = pintor.device()->devicePixelRatioF();
-    const QSize tamano = (marco.size() * escala).toSize();
+    const Dibujo::OpcionesMapa op = Opciones(vista_);
     pintor.save();
     pintor.setClipRect(marco);
     if (reposo_->isActive() && !ultimo_.isNull() && marcoDibujado_ == marco) {
@@ -224,19 +222,24 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
         pintor.drawImage(marco, ultimo_);
         pintor.resetTransform();
     } else {
-        // Drawn in an image of its own (given back at once: 8 MB at 1920 x
-        // 1080) to keep its reduced copy.
-        QImage imagen(tamano, QImage::Format_RGB32);
-        imagen.setDevicePixelRatio(escala);
-        QPainter enImagen(&imagen);
-        Dibujo::DibujaMapa(enImagen, QRectF(QPointF(0, 0), marco.size()), mapa_, contornos_, op,
+        // On the widget, the frame's corner at the origin: the same frame for
+        // the cache as the preview's image (VistaPrevia).
+        pintor.translate(marco.topLeft());
+        Dibujo::DibujaMapa(pintor, QRectF(QPointF(0, 0), marco.size()), mapa_, contornos_, op,
                            &cache_);
-        enImagen.end();
-        pintor.drawImage(marco.topLeft(), imagen);
-        // Kept at a quarter of the pixels for the moves.
-        ultimo_ = imagen.scaled(imagen.size() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         vistaDibujada_ = vista_;
         marcoDibujado_ = marco;
+        escalaDibujada_ = pintor.device()->devicePixelRatioF();
+        ultimo_ = QImage();
+#ifdef __GLIBC__
+        // The first drawing builds the outlines' paths and rasterizes them
+        // through blocks freed at once; glibc keeps their pages (about 6 MB
+        // at 1920 x 1080): given back once.
+        if (!devuelto_) {
+            devuelto_ = true;
+            malloc_trim(0);
+        }
+#endif
     }
     pintor.restore();
     if (cruz_) {
@@ -262,6 +265,37 @@ void LienzoMapa::paintEvent(QPaintEvent*) {
         pintor.setBrush(Qt::NoBrush);
         pintor.drawRect(marco.adjusted(1, 1, -1, -1));
     }
+}
+
+Dibujo::OpcionesMapa LienzoMapa::Opciones(const Dibujo::VistaMapa& vista) const {
+    Dibujo::OpcionesMapa op;
+    // Dark colours in a dark window (the cache keeps a frame per colours).
+    const bool oscuro = palette().color(QPalette::Window).lightness() < 128;
+    op.colores = oscuro ? Dibujo::ColoresMapaOscuros() : Dibujo::ColoresMapaClaros();
+    op.vista = vista;
+    op.leyenda = true;
+    return op;
+}
+
+void LienzoMapa::VistaPrevia() {
+    if (marcoDibujado_.isEmpty() || marcoDibujado_ != Marco()) return;
+    // The frame at rest again from the cache (no new rasterizing), in an
+    // image given back at once, kept at a quarter of its pixels.
+    const double escala = escalaDibujada_;
+    QImage imagen((marcoDibujado_.size() * escala).toSize(), QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(escala);
+    QPainter pintor(&imagen);
+    Dibujo::DibujaMapa(pintor, QRectF(QPointF(0, 0), marcoDibujado_.size()), mapa_, contornos_,
+                       Opciones(vistaDibujada_), &cache_);
+    pintor.end();
+    ultimo_ = imagen.scaled(imagen.size() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    imagen = QImage();
+#ifdef __GLIBC__
+    // glibc keeps a large freed block's pages in its heap once its threshold
+    // for mapping them has risen: 8 MB at 1920 x 1080, given back here, once
+    // a move.
+    malloc_trim(0);
+#endif
 }
 
 void LienzoMapa::Asienta() {

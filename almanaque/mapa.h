@@ -100,6 +100,9 @@ private:
     // Pan by `dx`, `dy` widget pixels.
     void Desplaza(double dx, double dy);
     void Senala(const std::optional<Dibujo::PuntoTierra>& punto);
+    Dibujo::OpcionesMapa Opciones(const Dibujo::VistaMapa& vista) const;
+    // The last frame drawn in full, reduced (ultimo_), as a move starts.
+    void VistaPrevia();
 
     Dibujo::Mapa mapa_;
     qint64 segundos_ = 0;
@@ -110,9 +113,11 @@ private:
     QImage ultimo_;
     Dibujo::VistaMapa vistaDibujada_;
     QRectF marcoDibujado_;
-    QTimer* reposo_ = nullptr;  // running while the view has not rested
+    double escalaDibujada_ = 1.0;  // device pixels per pixel of that frame
+    QTimer* reposo_ = nullptr;     // running while the view has not rested
     const Dibujo::ContornosMapa* contornos_ = nullptr;
     bool contornosLeidos_ = false;
+    bool devuelto_ = false;  // the first drawing's freed memory given back
     std::optional<Dibujo::PuntoTierra> cruz_;
     std::function<QString(double, double)> cercania_;
     // The press of a drag or a click: where, and the view then.

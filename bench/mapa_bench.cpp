@@ -4,9 +4,10 @@
 // its paintEvent on an image of that size at 1x or 2x device pixels) after
 //   Mapa/paso:     an arrow key's pan (an eighth of the frame) at zoom 4:
 //                  the last frame drawn moved, as while the view moves;
-//   Mapa/reposo:   the same pan drawn in full, as when the view rests
-//                  (LienzoMapa::Asienta: land, sea and borders rasterized
-//                  for the new view);
+//   Mapa/reposo:   the same pan as the first of a move (the reduced preview
+//                  made from the cache) then drawn in full, as when the view
+//                  rests (LienzoMapa::Asienta: land, sea and borders
+//                  rasterized for the new view);
 //   Mapa/instante: the next minute's instant (the subsolar and sublunar
 //                  points computed, the shading drawn again).
 // Wall-clock milliseconds of each redraw; counters p50_ms, p95_ms, max_ms.
