@@ -13,7 +13,7 @@ user would; then photographs the screen and measures its key texts.
      2026, and the hours be vespalba-tabla's for that day; Ctrl+2, the
      month's table: 31 rows, the 6th chosen, its Sun cells the same; Ctrl+1,
      the day again. The Moon's and the seasons' texts must be readable.
-  3. Every view, Ctrl+1 to Ctrl+3: every control that shows and is
+  3. Every view, Ctrl+1 to Ctrl+4: every control that shows and is
      pressed, typed in, chosen from or focused has a name; each row of the
      day's tables has one name, its cells named by their columns.
   4. Ctrl+F, "Xqzwvt" typed, Return: the message under the place box must
@@ -338,11 +338,12 @@ def lecturas(v):
 
 
 def nombres(v):
-    """Every view (Ctrl+1, Ctrl+2, Ctrl+3): no control that shows and is
+    """Every view (Ctrl+1 to Ctrl+4): no control that shows and is
     pressed, typed in, chosen from or focused lacks a name; in the day's
     tables each row has one name of its own and its cells are named by
     their columns, never the same name twice in a row."""
-    for tecla, vista in (("ctrl+1", "día"), ("ctrl+2", "mes"), ("ctrl+3", "año")):
+    for tecla, vista in (("ctrl+1", "día"), ("ctrl+2", "mes"), ("ctrl+3", "año"),
+                         ("ctrl+4", "mapa")):
         teclas("key", tecla)
         time.sleep(0.5)  # the view shown and its controls on the bus
         faltan = atspi_comun.sin_nombre(v.marco)
