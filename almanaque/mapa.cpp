@@ -453,6 +453,7 @@ PanelMapa::PanelMapa(std::function<qint64()> ahora, QWidget* parent)
     senalado_->setAccessibleName(QStringLiteral("Punto señalado en el mapa"));
     columna->addWidget(senalado_);
     despertador_ = new Despertador(this);
+    despertador_->setObjectName(QStringLiteral("despertadorMapa"));
     connect(despertador_, &Despertador::Suena, this, [this] {
         if (isVisible() && enAhora_->isChecked()) Actualiza();
     });

@@ -58,6 +58,8 @@ public:
     // The instant's data and the instant, seconds since 1970 UT.
     void Muestra(const Dibujo::Mapa& mapa, qint64 segundos);
     const Dibujo::VistaMapa& Vista() const { return vista_; }
+    // The instant's data shown, its marks among them.
+    const Dibujo::Mapa& MapaMostrado() const { return mapa_; }
     void PonVista(const Dibujo::VistaMapa& vista);
     // The 2:1 frame the world is drawn in, centred in the widget.
     QRectF Marco() const;

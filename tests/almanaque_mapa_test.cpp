@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 
+#include "almanaque/ahora.h"
 #include "almanaque/mapa.h"
 #include "almanaque/modelo.h"
 #include "almanaque/ventana.h"
@@ -39,6 +40,7 @@ using Vespalba::Dibujo::VistaMapa;
 
 // 2026-12-11 23:30 UT, 20:30 at Valparaíso (-03).
 constexpr qint64 Ahora = 1797031800;
+qint64 reloj = Ahora;  // the test's clock
 const PuntoTierra Concepcion{-36.827, -73.050};
 
 // Longitude difference brought into [-180, 180).
@@ -48,9 +50,26 @@ class MapaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        reloj = Ahora;
         PruebasAlmanaque::GuardaValparaiso(dir_.filePath("a.conf"), dir_.filePath("c.conf"));
+        {
+            // Two favourites: Concepción and bare coordinates.
+            QSettings a(dir_.filePath("a.conf"), QSettings::IniFormat);
+            QSettings c(dir_.filePath("c.conf"), QSettings::IniFormat);
+            Preferencias p = LeePreferencias(a, c);
+            Sitio concepcion;
+            concepcion.nombre = QStringLiteral("Concepción");
+            concepcion.latitud = Concepcion.latitud;
+            concepcion.longitud = Concepcion.longitud;
+            concepcion.zona = QStringLiteral("America/Santiago");
+            Sitio mar;
+            mar.latitud = -27.0;
+            mar.longitud = -100.0;
+            p.favoritos = {concepcion, mar};
+            GuardaPreferencias(p, a, c);
+        }
         ventana_ = PruebasAlmanaque::AbreAlmanaque(dir_.filePath("a.conf"), dir_.filePath("c.conf"),
-                                                   [] { return Ahora; });
+                                                   [] { return reloj; });
         ASSERT_NE(ventana_, nullptr);
         ventana_->resize(1200, 800);
         lienzo_ = ventana_->findChild<LienzoMapa*>(QStringLiteral("lienzoMapa"));
@@ -296,9 +315,46 @@ TEST_F(MapaTest, HoraElegidaYDescripcion) {
     d = lienzo_->accessibleDescription();
     EXPECT_TRUE(d.endsWith(QStringLiteral("Valparaíso está en crepúsculo náutico.")))
         << d.toStdString();
-    // Back to the present.
+    // Back to the present, which follows the clock each minute.
     ahora->click();
     EXPECT_EQ(panel->Instante(), Ahora);
+    reloj = Ahora + 60;
+    auto* despertador = panel->findChild<Despertador*>(QStringLiteral("despertadorMapa"));
+    ASSERT_NE(despertador, nullptr);
+    emit despertador->Suena();
+    EXPECT_EQ(panel->Instante(), Ahora + 60);
+    EXPECT_TRUE(Hijo<QLabel>("mapaInstante")->text().contains(QStringLiteral("20:31 (-03)")));
+}
+
+// The chosen place and the favourites are the map's marks, with names.
+TEST_F(MapaTest, ElLugarYLosFavoritosMarcados) {
+    auto marcas = [this] {
+        QStringList m;
+        for (const auto& marca : lienzo_->MapaMostrado().marcas) {
+            m << QStringLiteral("%1%2 %3 %4")
+                     .arg(marca.principal ? QStringLiteral("*") : QString(), marca.nombre)
+                     .arg(marca.punto.latitud, 0, 'f', 3)
+                     .arg(marca.punto.longitud, 0, 'f', 3);
+        }
+        m.sort();
+        return m;
+    };
+    const Sitio v = Valparaiso();
+    const QString mar = Sitio{{}, {}, -27.0, -100.0, {}}.Nombre();  // "27° 0' S, 100° 0' W"
+    EXPECT_EQ(marcas(), (QStringList{QStringLiteral("*Valparaíso %1 %2")
+                                         .arg(v.latitud, 0, 'f', 3)
+                                         .arg(v.longitud, 0, 'f', 3),
+                                     mar + QStringLiteral(" -27.000 -100.000"),
+                                     QStringLiteral("Concepción -36.827 -73.050")}));
+    // Concepción chosen: its one mark is the chosen place's.
+    Sitio concepcion;
+    concepcion.nombre = QStringLiteral("Concepción");
+    concepcion.latitud = Concepcion.latitud;
+    concepcion.longitud = Concepcion.longitud;
+    concepcion.zona = QStringLiteral("America/Santiago");
+    ventana_->EligeSitio(concepcion);
+    EXPECT_EQ(marcas(), (QStringList{QStringLiteral("*Concepción -36.827 -73.050"),
+                                     mar + QStringLiteral(" -27.000 -100.000")}));
 }
 
 }  // namespace
