@@ -425,7 +425,7 @@ PanelMapa::PanelMapa(std::function<qint64()> ahora, QWidget* parent)
     setObjectName(QStringLiteral("panelMapa"));
     auto* columna = new QVBoxLayout(this);
     auto* fila = new QHBoxLayout;
-    enAhora_ = new QCheckBox(QStringLiteral("A&hora"));
+    enAhora_ = new QCheckBox(QStringLiteral("Ah&ora"));
     enAhora_->setObjectName(QStringLiteral("mapaAhora"));
     enAhora_->setChecked(true);
     enAhora_->setToolTip(QStringLiteral(

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -224,6 +226,10 @@ TEST_F(MapaTest, UnClicEligeConcepcion) {
     EXPECT_TRUE(senalado.contains(QStringLiteral("America/Santiago, 20:30")))
         << senalado.toStdString();
     EXPECT_TRUE(senalado.contains(QStringLiteral("Sol a "))) << senalado.toStdString();
+    // The same as the tooltip.
+    QHelpEvent ayuda(QEvent::ToolTip, pixel, lienzo_->mapToGlobal(pixel));
+    QApplication::sendEvent(lienzo_, &ayuda);
+    EXPECT_EQ(QToolTip::text(), senalado);
 
     QTest::mouseClick(lienzo_, Qt::LeftButton, {}, pixel);
     const Sitio& s = ventana_->SitioActual();
