@@ -230,8 +230,8 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
     });
     connect(panelMapa_, &PanelMapa::Elegido, this, [this](const Dibujo::PuntoTierra& p) {
         // Bare coordinates, as typed ones, to a thousandth of a degree (about
-        // 100 m, finer than a pixel of the map at its largest zoom but two);
-        // their zone is found from them.
+        // 100 m: finer than a pixel of a full-HD map below a zoom of about
+        // 200); their zone is found from them (ConsultaDe).
         Sitio s;
         s.latitud = std::round(p.latitud * 1000.0) / 1000.0;
         s.longitud = std::round(p.longitud * 1000.0) / 1000.0;
