@@ -63,6 +63,7 @@
 #include "almanaque/exportar.h"
 #include "almanaque/franja.h"
 #include "almanaque/luna.h"
+#include "almanaque/mapa.h"
 #include "almanaque/mes.h"
 #include "almanaque/recorrido.h"
 #include "astro/dominio.h"
@@ -217,6 +218,33 @@ VentanaAlmanaque::VentanaAlmanaque(std::unique_ptr<QSettings> almanaque,
     pestanas_->addTab(ConstruyeDia(), QStringLiteral("&Día"));
     pestanas_->addTab(ConstruyeMes(), QStringLiteral("&Mes"));
     pestanas_->addTab(ConstruyeAnio(), QStringLiteral("&Año"));
+    panelMapa_ = new PanelMapa(ahora_);
+    // The nearest town of a point, once the gazetteer is open (never
+    // opened on this thread).
+    panelMapa_->PonCercania([](double latitud, double longitud) {
+        if (estadoCercania.load() != EstadoCercania::Listo) return QString();
+        const Nomenclator* mundo = Nomenclator::Mundial();
+        if (mundo == nullptr) return QString();
+        const std::optional<Cercania> cerca = mundo->Cercano(latitud, longitud, KmCercania);
+        return cerca ? TextoCercania(*cerca) : QString();
+    });
+    connect(panelMapa_, &PanelMapa::Elegido, this, [this](const Dibujo::PuntoTierra& p) {
+        // Bare coordinates, as typed ones, to a thousandth of a degree (about
+        // 100 m: finer than a pixel of a full-HD map below a zoom of about
+        // 200); their zone is found from them (ConsultaDe).
+        Sitio s;
+        s.latitud = std::round(p.latitud * 1000.0) / 1000.0;
+        s.longitud = std::round(p.longitud * 1000.0) / 1000.0;
+        if (s.longitud <= -180.0) s.longitud += 360.0;
+        if (!SitioValido(s)) {
+            MuestraAvisoLugar(QStringLiteral("El almanaque calcula hasta los 75° de latitud; el "
+                                             "punto del mapa queda fuera. Se sigue mostrando %1.")
+                                  .arg(sitio_.Nombre()));
+            return;
+        }
+        EligeSitio(s);
+    });
+    pestanas_->addTab(panelMapa_, QStringLiteral("Ma&pa"));
     connect(pestanas_, &QTabWidget::currentChanged, this, [this] { ActualizaAnio(); });
     columna->addWidget(pestanas_, 1);
     // On a small screen or at a large scale factor (1366 x 768 at twice the
@@ -803,6 +831,8 @@ void VentanaAlmanaque::ConstruyeMenus() {
            [this] { pestanas_->setCurrentIndex(1); });
     accion(QStringLiteral("Vista del &año"), QKeySequence(Qt::CTRL | Qt::Key_3),
            [this] { pestanas_->setCurrentIndex(2); });
+    accion(QStringLiteral("Vista del ma&pa"), QKeySequence(Qt::CTRL | Qt::Key_4),
+           [this] { pestanas_->setCurrentIndex(3); });
 
     menuBar()->addMenu(menuFavoritos_);
     // The button Qt shows for the menus that do not fit a narrow window
@@ -1011,6 +1041,7 @@ void VentanaAlmanaque::Recalcula(bool conMes) {
         MuestraDia(dias[std::size_t(fila)], siguiente < dias.size() ? &dias[siguiente] : nullptr);
     }
     panelAhora_->Muestra(consulta_);
+    panelMapa_->Muestra(consulta_, sitio_.nombre, fecha_);
     ActualizaAnio();
 }
 
@@ -1121,7 +1152,17 @@ void VentanaAlmanaque::CopiaFilas() {
 
 // ------------------------------------------------------------- favourites
 
+void VentanaAlmanaque::MarcaFavoritos() {
+    std::vector<Dibujo::MarcaMapa> marcas;
+    for (const Sitio& f : preferencias_.favoritos) {
+        marcas.push_back(
+            {f.nombre.isEmpty() ? f.Nombre() : f.nombre, {f.latitud, f.longitud}, false});
+    }
+    panelMapa_->PonFavoritos(std::move(marcas));
+}
+
 void VentanaAlmanaque::ActualizaFavoritos() {
+    MarcaFavoritos();
     menuFavoritos_->clear();
     menuFavoritos_->addAction(QStringLiteral("&Añadir el lugar mostrado"),
                               QKeySequence(Qt::CTRL | Qt::Key_D), this,

@@ -43,6 +43,7 @@ class DibujoRecorrido;
 class FranjaDia;
 class PanelAhora;
 class GraficoAnio;
+class PanelMapa;
 class ModeloMes;
 
 class VentanaAlmanaque : public QMainWindow {
@@ -193,6 +194,11 @@ private:
     Dias::Consulta consultaAnio_;  // the chart's, and its options and today
     bool lunaAnioMostrada_ = false;
     QDate hoyAnio_;
+    // The world's day and night (its outlines read when first shown); the
+    // favourites and the chosen place are its marks.
+    PanelMapa* panelMapa_ = nullptr;
+    // The map's marks: the favourites, with their short names.
+    void MarcaFavoritos();
     QSize marco_;  // the platform's frame as last seen (event())
 };
 

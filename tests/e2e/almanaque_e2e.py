@@ -13,7 +13,7 @@ user would; then photographs the screen and measures its key texts.
      2026, and the hours be vespalba-tabla's for that day; Ctrl+2, the
      month's table: 31 rows, the 6th chosen, its Sun cells the same; Ctrl+1,
      the day again. The Moon's and the seasons' texts must be readable.
-  3. Every view, Ctrl+1 to Ctrl+3: every control that shows and is
+  3. Every view, Ctrl+1 to Ctrl+4: every control that shows and is
      pressed, typed in, chosen from or focused has a name; each row of the
      day's tables has one name, its cells named by their columns.
   4. Ctrl+F, "Xqzwvt" typed, Return: the message under the place box must
@@ -22,6 +22,14 @@ user would; then photographs the screen and measures its key texts.
      box from its screen extents on the bus; the contrast ratio (WCAG 2)
      between its standing-out pixel and its box's background, at least
      4.5:1.
+  6. Ctrl+4, the map: four notches of the wheel over Concepción (-36.827,
+     -73.050), then a click (xdotool) on the pixel where it is drawn,
+     computed from the map's screen extents, its whole-world view and the
+     zoom of 4 about the pointer; the place box must then hold coordinates within a
+     pixel of Concepción, the line under the map name America/Santiago, and
+     the day's Sun hours (Ctrl+1) be vespalba-tabla's for the coordinates
+     the window reports, on the window's date. The whole world again
+     (Inicio), photographed (PNG for a person).
 Ends with Ctrl+Q. Every wait is bounded. A step that cannot go on ends the
 run at once with status 1; a wrong reading or figure is reported, the run
 goes on, and it ends with status 1.
@@ -36,6 +44,7 @@ import faulthandler
 import json
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -329,11 +338,12 @@ def lecturas(v):
 
 
 def nombres(v):
-    """Every view (Ctrl+1, Ctrl+2, Ctrl+3): no control that shows and is
+    """Every view (Ctrl+1 to Ctrl+4): no control that shows and is
     pressed, typed in, chosen from or focused lacks a name; in the day's
     tables each row has one name of its own and its cells are named by
     their columns, never the same name twice in a row."""
-    for tecla, vista in (("ctrl+1", "día"), ("ctrl+2", "mes"), ("ctrl+3", "año")):
+    for tecla, vista in (("ctrl+1", "día"), ("ctrl+2", "mes"), ("ctrl+3", "año"),
+                         ("ctrl+4", "mapa")):
         teclas("key", tecla)
         time.sleep(0.5)  # the view shown and its controls on the bus
         faltan = atspi_comun.sin_nombre(v.marco)
@@ -473,6 +483,87 @@ def mide_contraste(v, tema, captura, png):
               f"{contraste.hex_de(fondo)}  en ({x}, {y}, {w} x {h}){aviso}", flush=True)
 
 
+def coordenadas(texto_lugar):
+    """(latitude north, longitude east) of the place box's "36° 49,62′ S,
+    73° 3′ W", or None."""
+    m = re.fullmatch(r"(\d+)° ([\d.,]+)[′'] ([NS]), (\d+)° ([\d.,]+)[′'] ([EW])",
+                     (texto_lugar or "").strip())
+    if not m:
+        return None
+    lat = int(m.group(1)) + float(m.group(2).replace(",", ".")) / 60
+    lon = int(m.group(4)) + float(m.group(5).replace(",", ".")) / 60
+    return (-lat if m.group(3) == "S" else lat, -lon if m.group(6) == "W" else lon)
+
+
+def vista_del_mapa(v, tabla, captura, png):
+    """Ctrl+4; a click where Concepción is drawn chooses its coordinates."""
+    teclas("key", "ctrl+4")
+    mapa = espera(lambda: busca(v.marco, por_nombre("Mapa del día y la noche")),
+                  "el «Mapa del día y la noche» tras Ctrl+4", 10.0)
+    espera(lambda: estado(mapa, Atspi.StateType.SHOWING), "el mapa a la vista", 5.0)
+    x, y, w, h = caja(mapa)
+    # The world fills the largest 2:1 frame of whole pixels centred in the
+    # widget; the
+    # whole-world view puts longitude -180 on its left edge, latitude 90 on
+    # its top one.
+    alto = min(w // 2, h)
+    ancho = 2 * alto
+    izquierda, arriba = x + (w - ancho) // 2, y + (h - alto) // 2
+    lat, lon = -36.827, -73.050
+    px = round(izquierda + (lon + 180) / 360 * ancho)
+    py = round(arriba + (90 - lat) / 180 * alto)
+    print(f"mapa en ({x}, {y}, {w} x {h}); Concepción en el píxel ({px}, {py})", flush=True)
+    teclas("mousemove", str(px), str(py))
+    time.sleep(0.3)
+    # Four notches of the wheel zoom by 4 about the pointer, whose point
+    # (lat0, lon0) stays under it; Concepción then lies 4 times farther
+    # from it, on the coast a pixel of the whole world misses.
+    lon0 = (px - izquierda) / ancho * 360 - 180
+    lat0 = 90 - (py - arriba) / alto * 180
+    zoom = 4
+    for _ in range(4):
+        teclas("click", "4")
+        time.sleep(0.15)
+    px = round(px + (lon - lon0) / 360 * ancho * zoom)
+    py = round(py - (lat - lat0) / 180 * alto * zoom)
+    print(f"tras 4 pasos de la rueda, Concepción en el píxel ({px}, {py})", flush=True)
+    teclas("mousemove", str(px), str(py))
+    time.sleep(0.3)
+    teclas("click", "1")
+    leidas = espera(lambda: coordenadas(texto_propio(v.lugar)),
+                    "coordenadas en la caja «Lugar» tras el clic", 10.0)
+    print(f"tras el clic, la caja «Lugar» dice {texto_propio(v.lugar)!r}", flush=True)
+    grado = 360 / ancho / zoom  # degrees per pixel
+    if abs(leidas[0] - lat) > 1.5 * grado or abs(leidas[1] - lon) > 1.5 * grado:
+        anota(f"el clic en Concepción eligió {leidas}, a más de un píxel ({grado:.3f}°)")
+    senalado = busca(v.marco, por_nombre("Punto señalado en el mapa", Atspi.Role.LABEL))
+    leido = texto(senalado) if senalado is not None else ""
+    print(f"punto señalado, leído: {leido!r}", flush=True)
+    if ZONA not in leido or "Sol a" not in leido:
+        anota(f"la línea bajo el mapa no dice la zona y el Sol: {leido!r}")
+    descripcion = mapa.get_description() or ""
+    print(f"descripción del mapa: {descripcion!r}", flush=True)
+    if "El Sol está en el cenit en" not in descripcion:
+        anota(f"la descripción del mapa no dice dónde está el Sol: {descripcion!r}")
+    # The whole world again (Inicio, the map focused by the click) for the
+    # picture.
+    teclas("key", "Home")
+    time.sleep(0.3)
+    fotografia(captura, png)
+    print(f"captura del mapa: {png}", flush=True)
+    # The window's date, "06/10/2026".
+    d, m, a = texto_propio(v.fecha).split("/")
+    fecha = f"{a}-{m}-{d}"
+    salida = subprocess.run([tabla, "--lat", f"{leidas[0]:.6f}", "--lon", f"{leidas[1]:.6f}",
+                             "--fecha", fecha, "--formato", "json"],
+                            check=True, capture_output=True, text=True, timeout=60).stdout
+    dia = json.loads(salida.splitlines()[0])
+    ref = {s: hora_de_tabla(dia["textos"][s]) for s in ("Orto", "Ocaso")}
+    teclas("key", "ctrl+1")
+    espera(lambda: estado(v.sol, Atspi.StateType.SHOWING), "la tabla del Sol tras Ctrl+1", 5.0)
+    compara_horas(v, ref, f"el punto elegido en el mapa {leidas}, {fecha}")
+
+
 def main():
     opciones = argparse.ArgumentParser()
     opciones.add_argument("--tema", required=True)
@@ -481,6 +572,8 @@ def main():
     opciones.add_argument("--referencia-mes", required=True)
     opciones.add_argument("--captura", required=True)
     opciones.add_argument("--png", required=True)
+    opciones.add_argument("--tabla", required=True)
+    opciones.add_argument("--png-mapa", required=True)
     a = opciones.parse_args()
 
     global sucesos
@@ -501,6 +594,7 @@ def main():
     nombres(v)
     lugar_desconocido(v)
     mide_contraste(v, a.tema, a.captura, a.png)
+    vista_del_mapa(v, a.tabla, a.captura, a.png_mapa)
 
     teclas("key", "ctrl+q")
     termina(f"recorrido del tema {a.tema}")

@@ -15,10 +15,11 @@
 # photographs the screen and measures the contrast of its key texts, and
 # ends it with Ctrl+Q; the program must then end by itself with status 0.
 # A failure under one theme is reported and the other theme still run. The
-# two pictures, for a person to look at, go to the folder
+# pictures, for a person to look at, go to the folder
 # $ALMANAQUE_E2E_CAPTURAS (CTest sets it to one in the build's tests
-# folder), else, run by hand, to /tmp: almanaque-claro.png and
-# almanaque-oscuro.png, their paths printed. Every wait is bounded; on any
+# folder), else, run by hand, to /tmp: almanaque-claro.png,
+# almanaque-oscuro.png and the map's vista-mapa-claro.png and
+# vista-mapa-oscuro.png, their paths printed. Every wait is bounded; on any
 # exit every process started here, and every process those started, is
 # ended by its pid.
 set -euo pipefail
@@ -89,7 +90,8 @@ CONF
     timeout 120 /usr/bin/python3 "$sonda" --tema "$tema" --pid "$pid" \
         --referencia "$dir/referencia-2026-09-06.json" \
         --referencia-mes "$dir/referencia-2026-10-06.json" \
-        --captura "$dir/pantalla-$tema.ppm" --png "$capturas/almanaque-$tema.png" &
+        --captura "$dir/pantalla-$tema.ppm" --png "$capturas/almanaque-$tema.png" \
+        --tabla "$tabla" --png-mapa "$capturas/vista-mapa-$tema.png" &
     local sonda_pid=$!
     pids+=("$sonda_pid")
     local estado=0
@@ -116,7 +118,8 @@ CONF
 }
 
 fallidos=()
-rm -f "$capturas/almanaque-claro.png" "$capturas/almanaque-oscuro.png"
+rm -f "$capturas/almanaque-claro.png" "$capturas/almanaque-oscuro.png" \
+    "$capturas/vista-mapa-claro.png" "$capturas/vista-mapa-oscuro.png"
 una_vez claro
 una_vez oscuro QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 if [ "${#fallidos[@]}" -gt 0 ]; then
