@@ -67,15 +67,7 @@ Avisos::LugarPorOmision LeeLugarDelUsuario() {
 }
 
 // Why the reminders file may not be written over, or empty.
-QString Problema(QSettings& s) {
-    switch (s.status()) {
-        case QSettings::NoError: return {};
-        case QSettings::AccessError: return QStringLiteral("no se puede leer");
-        case QSettings::FormatError:
-            return QStringLiteral("no tiene el formato de un archivo de ajustes");
-    }
-    return QStringLiteral("no se puede leer");
-}
+QString Problema(QSettings& s) { return Recordatorios::ProblemaDelArchivo(s); }
 
 QString Proximo(const Recordatorio& r, qint64 ahora) {
     const Dias::Objetivo o = Recordatorios::ProximoAviso(r, ahora);

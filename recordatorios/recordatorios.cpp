@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordatorios/recordatorios.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -196,15 +198,43 @@ QString ProblemaDe(const Recordatorio& r) {
     return {};
 }
 
-Lista LeeRecordatorios(QSettings& s) {
-    Lista lista;
+QString ProblemaDelArchivo(QSettings& s) {
     switch (s.status()) {
         case QSettings::NoError: break;
-        case QSettings::AccessError: lista.problema = QStringLiteral("no se puede leer"); return lista;
+        case QSettings::AccessError: return QStringLiteral("no se puede leer");
         case QSettings::FormatError:
-            lista.problema = QStringLiteral("no tiene el formato de un archivo de ajustes");
-            return lista;
+            return QStringLiteral("no tiene el formato de un archivo de ajustes");
     }
+    QFile f(s.fileName());
+    if (!f.exists()) return {};
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no se puede leer");
+    if (f.size() > MaximoArchivo) return QStringLiteral("es demasiado grande para ser de avisos");
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(bytes);
+    if (utf8.hasError()) return QStringLiteral("no es texto UTF-8");
+    int numero = 0;
+    for (const QStringView linea : QStringView(texto).split(QLatin1Char('\n'))) {
+        ++numero;
+        const QStringView l = linea.trimmed();
+        for (const QChar c : linea) {
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r')) ||
+                c.unicode() == 0x7f) {
+                return QStringLiteral("lleva caracteres de control en la línea %1").arg(numero);
+            }
+        }
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#'))) continue;
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) continue;
+        if (l.contains(QLatin1Char('=')) && !l.startsWith(QLatin1Char('='))) continue;
+        return QStringLiteral("no tiene el formato de un archivo de ajustes (línea %1)").arg(numero);
+    }
+    return {};
+}
+
+Lista LeeRecordatorios(QSettings& s) {
+    Lista lista;
+    lista.problema = ProblemaDelArchivo(s);
+    if (!lista.problema.isEmpty()) return lista;
     for (const QString& grupo : s.childGroups()) {
         const std::optional<int> numero = NumeroDeGrupo(grupo);
         if (!numero) continue;  // not a reminder: left alone

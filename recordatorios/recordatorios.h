@@ -88,7 +88,16 @@ struct Lista {
     QStringList descartados;
 };
 
-// Reads every reminder of `s` (its status is checked first).
+// Why the file of `s` as a whole cannot be used, or empty: QSettings'
+// status, and the text itself, since QSettings passes over what it cannot
+// parse (and would drop it on the next write): a file that is not UTF-8
+// text, holds control characters, a line that is neither a [group], a
+// key=value, a comment nor blank, or more than MaximoArchivo bytes. A
+// missing file is an empty one.
+QString ProblemaDelArchivo(QSettings& s);
+inline constexpr qint64 MaximoArchivo = 1 << 20;
+
+// Reads every reminder of `s` (ProblemaDelArchivo first).
 Lista LeeRecordatorios(QSettings& s);
 
 // Whether a reminder's values are in range (the same checks as reading).
