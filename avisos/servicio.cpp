@@ -125,16 +125,21 @@ qint64 Servicio::Ahora() const {
 
 void Servicio::Vigila() {
     // The file is replaced whole on each write (a new inode), and may not
-    // exist yet: its folder is watched too.
+    // exist yet: its folder is watched too, and the file watched anew.
     const QString carpeta = QFileInfo(archivo_).absolutePath();
     QDir().mkpath(carpeta);
-    if (!vigilante_.directories().contains(carpeta)) vigilante_.addPath(carpeta);
-    if (QFileInfo::exists(archivo_) && !vigilante_.files().contains(archivo_)) {
-        vigilante_.addPath(archivo_);
+    QStringList carpetas = {carpeta};
+    QStringList archivos = {archivo_};
+    if (!archivoReloj_.isEmpty()) {
+        carpetas << QFileInfo(archivoReloj_).absolutePath();
+        archivos << archivoReloj_;
     }
-    if (!archivoReloj_.isEmpty() && QFileInfo::exists(archivoReloj_) &&
-        !vigilante_.files().contains(archivoReloj_)) {
-        vigilante_.addPath(archivoReloj_);
+    if (!vigilante_.files().isEmpty()) vigilante_.removePaths(vigilante_.files());
+    for (const QString& c : carpetas) {
+        if (!vigilante_.directories().contains(c)) vigilante_.addPath(c);
+    }
+    for (const QString& a : archivos) {
+        if (QFileInfo::exists(a)) vigilante_.addPath(a);
     }
 }
 
