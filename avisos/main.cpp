@@ -80,10 +80,9 @@ QString Evento(const Recordatorio& r) { return Dias::DescripcionSuceso(r.suceso)
 void AvisaAlServicio() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    bus.call(QDBusMessage::createMethodCall(QLatin1String(Avisos::NombreEnElBus),
-                                            QLatin1String(Avisos::RutaEnElBus),
-                                            QStringLiteral("org.example.vespalba.Avisos"),
-                                            QStringLiteral("Recarga")),
+    bus.call(QDBusMessage::createMethodCall(
+                 QLatin1String(Avisos::NombreEnElBus), QLatin1String(Avisos::RutaEnElBus),
+                 QStringLiteral("org.example.vespalba.Avisos"), QStringLiteral("Recarga")),
              QDBus::NoBlock);
 }
 
@@ -105,12 +104,12 @@ int Agrega(Recordatorio r, const QString& aviso) {
     }
     AvisaAlServicio();
     const QString proximo = Proximo(r, QDateTime::currentSecsSinceEpoch());
-    return Imprime(QStringLiteral("aviso %1: %2 (%3, %4, en %5)\n")
-                       .arg(r.numero)
-                       .arg(proximo.isEmpty() ? QStringLiteral("sin próximo instante en un año")
-                                              : proximo,
-                            Evento(r), Recordatorios::TextoMargen(r.ajuste.margen),
-                            Recordatorios::NombreDelLugar(r)));
+    return Imprime(
+        QStringLiteral("aviso %1: %2 (%3, %4, en %5)\n")
+            .arg(r.numero)
+            .arg(proximo.isEmpty() ? QStringLiteral("sin próximo instante en un año") : proximo,
+                 Evento(r), Recordatorios::TextoMargen(r.ajuste.margen),
+                 Recordatorios::NombreDelLugar(r)));
 }
 
 int Lista(bool json) {
@@ -151,12 +150,13 @@ int Lista(bool json) {
             o.insert(QStringLiteral("zona_horaria"), r.zonaHoraria.isEmpty()
                                                          ? QJsonValue(QJsonValue::Null)
                                                          : QJsonValue(r.zonaHoraria));
-            o.insert(QStringLiteral("zona"), r.zonaHoraria.isEmpty() ? QJsonValue(r.zona)
-                                                                     : QJsonValue(QJsonValue::Null));
+            o.insert(QStringLiteral("zona"),
+                     r.zonaHoraria.isEmpty() ? QJsonValue(r.zona) : QJsonValue(QJsonValue::Null));
             o.insert(QStringLiteral("sonido"), r.sonido);
             o.insert(QStringLiteral("activo"), r.activo);
             const QString p = Proximo(r, ahora);
-            o.insert(QStringLiteral("proximo"), p.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p));
+            o.insert(QStringLiteral("proximo"),
+                     p.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p));
             todos.append(o);
         }
         return Imprime(QString::fromUtf8(QJsonDocument(todos).toJson(QJsonDocument::Compact)) +
@@ -171,20 +171,22 @@ int Lista(bool json) {
             auto hora = [](int m) {
                 return QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
             };
-            if (r.ajuste.noAntes) extra << QStringLiteral("no antes de %1").arg(hora(*r.ajuste.noAntes));
+            if (r.ajuste.noAntes)
+                extra << QStringLiteral("no antes de %1").arg(hora(*r.ajuste.noAntes));
             if (r.ajuste.noDespues)
                 extra << QStringLiteral("no después de %1").arg(hora(*r.ajuste.noDespues));
         }
         if (!r.sonido) extra << QStringLiteral("sin sonido");
         if (!r.activo) extra << QStringLiteral("desactivado");
-        texto += QStringLiteral("%1  %2  %3, %4, en %5%6%7\n")
-                     .arg(r.numero)
-                     .arg(p.isEmpty() ? QStringLiteral("(ninguno en un año)") : p, Evento(r),
-                          Recordatorios::TextoMargen(r.ajuste.margen),
-                          Recordatorios::NombreDelLugar(r),
-                          extra.isEmpty() ? QString()
-                                          : QStringLiteral(" (%1)").arg(extra.join(QStringLiteral("; "))),
-                          r.texto.isEmpty() ? QString() : QStringLiteral(": «%1»").arg(r.texto));
+        texto +=
+            QStringLiteral("%1  %2  %3, %4, en %5%6%7\n")
+                .arg(r.numero)
+                .arg(p.isEmpty() ? QStringLiteral("(ninguno en un año)") : p, Evento(r),
+                     Recordatorios::TextoMargen(r.ajuste.margen), Recordatorios::NombreDelLugar(r),
+                     extra.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (%1)").arg(extra.join(QStringLiteral("; "))),
+                     r.texto.isEmpty() ? QString() : QStringLiteral(": «%1»").arg(r.texto));
     }
     return Imprime(texto);
 }
@@ -198,7 +200,8 @@ int Quita(int numero) {
         return SalidaArchivo;
     }
     if (!Recordatorios::QuitaRecordatorio(*s, numero)) {
-        Dice(QStringLiteral("--quitar «%1»: no hay aviso con ese número (vea --lista)").arg(numero));
+        Dice(
+            QStringLiteral("--quitar «%1»: no hay aviso con ese número (vea --lista)").arg(numero));
         return SalidaDatoInvalido;
     }
     s->sync();

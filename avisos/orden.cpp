@@ -44,8 +44,8 @@ const QString rangoLon = QStringLiteral(
     "positivo, entre -180 y 180");
 const QString rangoTz = QStringLiteral(
     "se acepta un nombre de zona de la base tz, como America/Santiago o Pacific/Easter");
-const QString rangoZona = QStringLiteral(
-    "se aceptan horas entre -12 y +14 en cuartos de hora, el este positivo");
+const QString rangoZona =
+    QStringLiteral("se aceptan horas entre -12 y +14 en cuartos de hora, el este positivo");
 const QString rangoAltura = QStringLiteral(
     "se aceptan los grados de altura del centro del Sol, de -18 a +60, como -4 o 12.5");
 const QString rangoMargen = QStringLiteral(
@@ -135,33 +135,38 @@ QString LeeNombre(const QString& nombre, LugarGuardado& l, QString& aviso) {
 
 QString TextoAyuda() {
     return QStringLiteral(
-        "Uso: vespalba-avisos [--agregar EVENTO [opciones] | --lista [--formato json] | "
-        "--quitar N]\n"
-        "Avisos del escritorio en los sucesos del Sol y de la Luna.\n\n"
-        "Sin opciones, el servicio: espera al próximo aviso y lo notifica al escritorio; sigue\n"
-        "hasta SIGTERM o SIGINT (uno por sesión; sale enseguida si no hay avisos).\n\n"
-        "  --agregar EVENTO     añade un aviso y escribe su número y su próximo instante;\n"
-        "                       EVENTO: %1\n"
-        "  --lugar NOMBRE       uno de los 40 lugares o un pueblo del nomenclátor mundial\n"
-        "  --lat LAT --lon LON  coordenadas (33:16S 71:36W, o grados decimales, este positivo)\n"
-        "                       sin lugar: el lugar guardado por omisión (vespalba-tabla\n"
-        "                       --guardar-lugar o el almanaque)\n"
-        "  --tz ZONA            hora civil de una zona (America/Santiago); --zona HORAS, un\n"
-        "                       desfase fijo; sin ninguna, la zona del lugar\n"
-        "  --altura GRADOS      para sube y baja: la altura del centro del Sol, -18 a 60\n"
-        "  --margen DURACION    antes (-30m) o después (+1h) del suceso, un día como mucho\n"
-        "  --no-antes HH:MM     no antes de esa hora del reloj del día del suceso\n"
-        "  --no-despues HH:MM   no después de esa hora\n"
-        "  --dias LISTA         los días de la semana del suceso: lun,mar,mie,jue,vie,sab,dom\n"
-        "  --texto TEXTO        un texto propio para la notificación\n"
-        "  --sin-sonido         la notificación sin sonido\n"
-        "  --lista              los avisos: número, texto, suceso, margen, lugar y próximo\n"
-        "                       instante; --formato json, en JSON\n"
-        "  --quitar N           quita el aviso N\n"
-        "  -h, --help           esta ayuda\n"
-        "  -v, --version        la versión\n\n"
-        "Los avisos se guardan en %2.\n"
-        "Estado de salida: 0 bien; 1 no se pudo leer o escribir el archivo; 2 datos no válidos.\n")
+               "Uso: vespalba-avisos [--agregar EVENTO [opciones] | --lista [--formato json] | "
+               "--quitar N]\n"
+               "Avisos del escritorio en los sucesos del Sol y de la Luna.\n\n"
+               "Sin opciones, el servicio: espera al próximo aviso y lo notifica al escritorio; "
+               "sigue\n"
+               "hasta SIGTERM o SIGINT (uno por sesión; sale enseguida si no hay avisos).\n\n"
+               "  --agregar EVENTO     añade un aviso y escribe su número y su próximo instante;\n"
+               "                       EVENTO: %1\n"
+               "  --lugar NOMBRE       uno de los 40 lugares o un pueblo del nomenclátor mundial\n"
+               "  --lat LAT --lon LON  coordenadas (33:16S 71:36W, o grados decimales, este "
+               "positivo)\n"
+               "                       sin lugar: el lugar guardado por omisión (vespalba-tabla\n"
+               "                       --guardar-lugar o el almanaque)\n"
+               "  --tz ZONA            hora civil de una zona (America/Santiago); --zona HORAS, "
+               "un\n"
+               "                       desfase fijo; sin ninguna, la zona del lugar\n"
+               "  --altura GRADOS      para sube y baja: la altura del centro del Sol, -18 a 60\n"
+               "  --margen DURACION    antes (-30m) o después (+1h) del suceso, un día como mucho\n"
+               "  --no-antes HH:MM     no antes de esa hora del reloj del día del suceso\n"
+               "  --no-despues HH:MM   no después de esa hora\n"
+               "  --dias LISTA         los días de la semana del suceso: "
+               "lun,mar,mie,jue,vie,sab,dom\n"
+               "  --texto TEXTO        un texto propio para la notificación\n"
+               "  --sin-sonido         la notificación sin sonido\n"
+               "  --lista              los avisos: número, texto, suceso, margen, lugar y próximo\n"
+               "                       instante; --formato json, en JSON\n"
+               "  --quitar N           quita el aviso N\n"
+               "  -h, --help           esta ayuda\n"
+               "  -v, --version        la versión\n\n"
+               "Los avisos se guardan en %2.\n"
+               "Estado de salida: 0 bien; 1 no se pudo leer o escribir el archivo; 2 datos no "
+               "válidos.\n")
         .arg(NombresDeSucesos(), Recordatorios::RutaDelArchivo());
 }
 
@@ -176,17 +181,19 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OpcionConValor& op : opcionesConValor) {
         if (op.nombre == nullptr) continue;
-        parser.addOption(QCommandLineOption(QLatin1String(op.nombre), QString(),
-                                            QLatin1String(op.valor)));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(op.nombre), QString(), QLatin1String(op.valor)));
     }
     for (const char* nombre : opcionesSinValor) {
         if (QLatin1String(nombre) == QLatin1String("h")) {
-            parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+            parser.addOption(
+                QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
         } else {
             parser.addOption(QCommandLineOption(QLatin1String(nombre)));
         }
     }
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     if (!parser.parse(argumentos)) {
         const QString t = parser.errorText();
         for (const OpcionConValor& op : opcionesConValor) {
@@ -225,15 +232,18 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
     if (!dada("agregar")) {
         for (const char* n : {"lugar", "lat", "lon", "tz", "zona", "altura", "margen", "no-antes",
                               "no-despues", "dias", "texto", "sin-sonido"}) {
-            if (dada(n)) return error(QStringLiteral("--%1 solo vale con --agregar").arg(QLatin1String(n)));
+            if (dada(n))
+                return error(QStringLiteral("--%1 solo vale con --agregar").arg(QLatin1String(n)));
         }
     }
-    if (dada("formato") && !dada("lista")) return error(QStringLiteral("--formato solo vale con --lista"));
+    if (dada("formato") && !dada("lista"))
+        return error(QStringLiteral("--formato solo vale con --lista"));
     if (dada("lista")) {
         o.accion = Accion::Lista;
         if (dada("formato")) {
             const QString f = valor("formato").trimmed();
-            if (f == QLatin1String("json")) o.json = true;
+            if (f == QLatin1String("json"))
+                o.json = true;
             else if (f != QLatin1String("texto"))
                 return error(Rechazo(QStringLiteral("--formato"), valor("formato"),
                                      QStringLiteral("formato desconocido"), rangoFormato));
@@ -276,19 +286,20 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
     if (conAltura) {
         const std::optional<double> a = LeeDecimal(valor("altura").trimmed());
         if (!a || *a < Dias::AlturaProximoMinima || *a > Dias::AlturaProximoMaxima) {
-            return error(Rechazo(QStringLiteral("--altura"), valor("altura"),
-                                 a ? QStringLiteral("fuera de rango") : QStringLiteral("no es un número"),
-                                 rangoAltura));
+            return error(
+                Rechazo(QStringLiteral("--altura"), valor("altura"),
+                        a ? QStringLiteral("fuera de rango") : QStringLiteral("no es un número"),
+                        rangoAltura));
         }
         r.suceso.altura = *a;
     }
     if (dada("margen")) {
         const std::optional<qint64> m = Dias::LeeDuracion(valor("margen"), true);
         if (!m || std::llabs(*m) > Dias::MargenMaximo) {
-            return error(Rechazo(QStringLiteral("--margen"), valor("margen"),
-                                 m ? QStringLiteral("más de un día")
-                                   : QStringLiteral("no es una duración"),
-                                 rangoMargen));
+            return error(
+                Rechazo(QStringLiteral("--margen"), valor("margen"),
+                        m ? QStringLiteral("más de un día") : QStringLiteral("no es una duración"),
+                        rangoMargen));
         }
         r.ajuste.margen = *m;
     }
@@ -334,8 +345,9 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
 
     // The place.
     if (dada("lugar") && (dada("lat") || dada("lon"))) {
-        return error(QStringLiteral("--lugar no puede ir junto con --lat y --lon: un lugar ya "
-                                    "trae sus coordenadas"));
+        return error(
+            QStringLiteral("--lugar no puede ir junto con --lat y --lon: un lugar ya "
+                           "trae sus coordenadas"));
     }
     if (dada("lugar")) {
         if (const QString p = LeeNombre(valor("lugar"), r.lugar, o.aviso); !p.isEmpty()) {
@@ -347,9 +359,11 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
                                      : QStringLiteral("--lon necesita también --lat; ") + rangoLat);
         }
         const Lectura lat = LeeLatitud(valor("lat"));
-        if (!lat.valor) return error(Rechazo(QStringLiteral("--lat"), valor("lat"), lat.problema, rangoLat));
+        if (!lat.valor)
+            return error(Rechazo(QStringLiteral("--lat"), valor("lat"), lat.problema, rangoLat));
         const Lectura lon = LeeLongitud(valor("lon"));
-        if (!lon.valor) return error(Rechazo(QStringLiteral("--lon"), valor("lon"), lon.problema, rangoLon));
+        if (!lon.valor)
+            return error(Rechazo(QStringLiteral("--lon"), valor("lon"), lon.problema, rangoLon));
         r.lugar.latitud = *lat.valor;
         r.lugar.longitud = -*lon.valor + 0.0;  // LeeLongitud gives west positive
     } else {
@@ -361,40 +375,47 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
                                      .arg(omision.archivo, omision.problema));
         }
         if (!omision.lugar) {
-            return error(falta + QStringLiteral("; o guarde uno por omisión: vespalba-tabla --lugar "
-                                                "NOMBRE --guardar-lugar"));
+            return error(falta +
+                         QStringLiteral("; o guarde uno por omisión: vespalba-tabla --lugar "
+                                        "NOMBRE --guardar-lugar"));
         }
         r.lugar = *omision.lugar;
     }
 
     // The civil time, as vespalba-tabla reads it.
     if (dada("tz") && dada("zona")) {
-        return error(QStringLiteral("--tz y --zona se excluyen: --tz da la hora civil de una zona, "
-                                    "con sus cambios de hora; --zona, un desfase fijo"));
+        return error(
+            QStringLiteral("--tz y --zona se excluyen: --tz da la hora civil de una zona, "
+                           "con sus cambios de hora; --zona, un desfase fijo"));
     }
     if (dada("zona")) {
         const Lectura z = LeeDesfase(valor("zona"));
-        if (!z.valor) return error(Rechazo(QStringLiteral("--zona"), valor("zona"), z.problema, rangoZona));
+        if (!z.valor)
+            return error(Rechazo(QStringLiteral("--zona"), valor("zona"), z.problema, rangoZona));
         r.zona = *z.valor;
     } else if (dada("tz")) {
         const QString nombre = valor("tz").trimmed();
         if (!ZonaConocida(nombre)) {
-            return error(Rechazo(QStringLiteral("--tz"), valor("tz"), QStringLiteral("zona desconocida"),
-                                 rangoTz));
+            return error(Rechazo(QStringLiteral("--tz"), valor("tz"),
+                                 QStringLiteral("zona desconocida"), rangoTz));
         }
         r.zonaHoraria = nombre;
     } else if (!r.lugar.zona.isEmpty()) {
         r.zonaHoraria = r.lugar.zona;
     } else {
         QString motivo;
-        const std::optional<ZonaDeCoordenadas> z = ZonaEn(r.lugar.latitud, r.lugar.longitud, &motivo);
+        const std::optional<ZonaDeCoordenadas> z =
+            ZonaEn(r.lugar.latitud, r.lugar.longitud, &motivo);
         if (!z) {
-            return error(QStringLiteral("falta la zona: la de las coordenadas no se pudo hallar (%1); "
-                                        "dé --tz ZONA o --zona HORAS")
-                             .arg(motivo));
+            return error(
+                QStringLiteral("falta la zona: la de las coordenadas no se pudo hallar (%1); "
+                               "dé --tz ZONA o --zona HORAS")
+                    .arg(motivo));
         }
-        if (z->nautica) r.zona = z->horasNauticas;
-        else r.zonaHoraria = z->zona;
+        if (z->nautica)
+            r.zona = z->horasNauticas;
+        else
+            r.zonaHoraria = z->zona;
     }
     o.accion = Accion::Agregar;
     return o;

@@ -87,7 +87,8 @@ std::optional<int> Servicio::Empieza() {
                      .arg(QLatin1String(NombreEnElBus)));
             return 0;
         }
-        bus.registerObject(QLatin1String(RutaEnElBus), this, QDBusConnection::ExportScriptableSlots);
+        bus.registerObject(QLatin1String(RutaEnElBus), this,
+                           QDBusConnection::ExportScriptableSlots);
         bus.connect(servidorNotificaciones, rutaNotificaciones, servidorNotificaciones,
                     QStringLiteral("ActionInvoked"), this, SLOT(AccionInvocada(uint, QString)));
     } else {
@@ -147,7 +148,8 @@ void Servicio::Lee() {
     const std::unique_ptr<QSettings> s(Recordatorios::AbreArchivo());
     const Recordatorios::Lista lista = Recordatorios::LeeRecordatorios(*s);
     if (!lista.problema.isEmpty()) {
-        Dice(QStringLiteral("%1 %2: se siguen los avisos que ya tenía").arg(archivo_, lista.problema));
+        Dice(QStringLiteral("%1 %2: se siguen los avisos que ya tenía")
+                 .arg(archivo_, lista.problema));
         return;
     }
     for (const QString& d : lista.descartados) {
@@ -183,7 +185,8 @@ void Servicio::Programa(qint64 ahora) {
             QTimer::singleShot(0, this, &Servicio::Despierta);
             return;
         }
-        Dice(QStringLiteral("timerfd_settime: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        Dice(QStringLiteral("timerfd_settime: %1")
+                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 
@@ -248,21 +251,25 @@ void Servicio::Notifica(const Recordatorio& r, const Dias::Objetivo& o, qint64 r
                   .arg(Recordatorios::NombreDelEvento(r.suceso), Dias::HoraDeInstante(suceso),
                        TextoDesfase(suceso.desfase));
     if (retraso >= 60) {
-        cuerpo << QStringLiteral("Con %1 de retraso: el equipo estuvo suspendido o el reloj "
-                                 "cambió.")
+        cuerpo << QStringLiteral(
+                      "Con %1 de retraso: el equipo estuvo suspendido o el reloj "
+                      "cambió.")
                       .arg(Dias::TextoDuracion(retraso));
     }
     const QString texto = cuerpo.join(QLatin1Char('\n'));
     const QString fecha = Dias::FechaIso(std::chrono::year_month_day{o.fecha});
     auto aErrores = [=](const QString& por) {
-        Dice(QStringLiteral("%1 — %2 (%3)").arg(resumen, QString(texto).replace(QLatin1Char('\n'), QStringLiteral(" — ")), por));
+        Dice(QStringLiteral("%1 — %2 (%3)")
+                 .arg(resumen, QString(texto).replace(QLatin1Char('\n'), QStringLiteral(" — ")),
+                      por));
     };
     if (!hayBus_) {
         aErrores(QStringLiteral("sin bus de sesión"));
         return;
     }
-    QDBusMessage m = QDBusMessage::createMethodCall(servidorNotificaciones, rutaNotificaciones,
-                                                    servidorNotificaciones, QStringLiteral("Notify"));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(servidorNotificaciones, rutaNotificaciones,
+                                       servidorNotificaciones, QStringLiteral("Notify"));
     QVariantMap pistas;
     pistas.insert(QStringLiteral("desktop-entry"), QStringLiteral("vespalba-almanaque"));
     pistas.insert(QStringLiteral("category"), QStringLiteral("x-vespalba.aviso"));
@@ -274,10 +281,10 @@ void Servicio::Notifica(const Recordatorio& r, const Dias::Objetivo& o, qint64 r
     m << QStringLiteral("Vespalba") << uint(0) << QStringLiteral("vespalba-almanaque") << resumen
       << texto << QStringList{QStringLiteral("abrir"), QStringLiteral("Abrir el almanaque")}
       << pistas << int(-1);
-    const QStringList abrir = {QStringLiteral("--lugar"),
-                               QStringLiteral("%1 %2").arg(r.lugar.latitud, 0, 'f', 5).arg(
-                                   r.lugar.longitud, 0, 'f', 5),
-                               QStringLiteral("--fecha"), fecha};
+    const QStringList abrir = {
+        QStringLiteral("--lugar"),
+        QStringLiteral("%1 %2").arg(r.lugar.latitud, 0, 'f', 5).arg(r.lugar.longitud, 0, 'f', 5),
+        QStringLiteral("--fecha"), fecha};
     auto* espera = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
     connect(espera, &QDBusPendingCallWatcher::finished, this,
             [this, espera, aErrores, abrir](QDBusPendingCallWatcher*) {
@@ -297,8 +304,8 @@ void Servicio::AccionInvocada(uint id, const QString& accion) {
     if (a == abrir_.constEnd() || accion != QLatin1String("abrir")) return;
     // The almanac next to this program when it runs from its build or
     // install folder, else from the PATH.
-    const QString junto = QCoreApplication::applicationDirPath() +
-                          QStringLiteral("/../almanaque/vespalba-almanaque");
+    const QString junto =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../almanaque/vespalba-almanaque");
     const QString instalado =
         QCoreApplication::applicationDirPath() + QStringLiteral("/vespalba-almanaque");
     const QString programa = QFileInfo::exists(instalado) ? instalado

@@ -8,10 +8,10 @@
 // does not wake between events.
 #pragma once
 
-#include <QObject>
-#include <QSocketNotifier>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <map>

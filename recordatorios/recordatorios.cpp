@@ -50,8 +50,9 @@ std::optional<bool> Booleano(const QVariant& v, bool porOmision) {
 }
 
 QString HoraTexto(int minutos) {
-    return QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(
-        minutos % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
 }
 
 // Control characters out (they would break a message's line), at most
@@ -150,8 +151,8 @@ QString TextoMargen(qint64 margen) {
 QString NombreDelEvento(const Dias::Suceso& s) {
     if (s.tipo == Dias::TipoSuceso::SolSube || s.tipo == Dias::TipoSuceso::SolBaja) {
         return QStringLiteral("%1 a %2°")
-            .arg(Dias::EtiquetaSuceso(s.tipo), QString::number(s.altura).replace(
-                                                   QLatin1Char('.'), QLatin1Char(',')));
+            .arg(Dias::EtiquetaSuceso(s.tipo),
+                 QString::number(s.altura).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
     return Dias::EtiquetaSuceso(s.tipo);
 }
@@ -177,12 +178,13 @@ QString RutaDelArchivo() {
 QString ProblemaDe(const Recordatorio& r) {
     const bool conAltura =
         r.suceso.tipo == Dias::TipoSuceso::SolSube || r.suceso.tipo == Dias::TipoSuceso::SolBaja;
-    if (conAltura && (!std::isfinite(r.suceso.altura) ||
-                      r.suceso.altura < Dias::AlturaProximoMinima ||
-                      r.suceso.altura > Dias::AlturaProximoMaxima)) {
+    if (conAltura &&
+        (!std::isfinite(r.suceso.altura) || r.suceso.altura < Dias::AlturaProximoMinima ||
+         r.suceso.altura > Dias::AlturaProximoMaxima)) {
         return QStringLiteral("altura fuera de rango");
     }
-    if (std::llabs(r.ajuste.margen) > Dias::MargenMaximo) return QStringLiteral("margen de más de un día");
+    if (std::llabs(r.ajuste.margen) > Dias::MargenMaximo)
+        return QStringLiteral("margen de más de un día");
     for (const std::optional<int>& cota : {r.ajuste.noAntes, r.ajuste.noDespues}) {
         if (cota && (*cota < 0 || *cota >= 1440)) return QStringLiteral("hora del reloj no válida");
     }
@@ -223,10 +225,12 @@ QString ProblemaDelArchivo(QSettings& s) {
                 return QStringLiteral("lleva caracteres de control en la línea %1").arg(numero);
             }
         }
-        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#'))) continue;
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#')))
+            continue;
         if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) continue;
         if (l.contains(QLatin1Char('=')) && !l.startsWith(QLatin1Char('='))) continue;
-        return QStringLiteral("no tiene el formato de un archivo de ajustes (línea %1)").arg(numero);
+        return QStringLiteral("no tiene el formato de un archivo de ajustes (línea %1)")
+            .arg(numero);
     }
     return {};
 }
@@ -254,8 +258,10 @@ Lista LeeRecordatorios(QSettings& s) {
             if (r.suceso.tipo == Dias::TipoSuceso::SolSube ||
                 r.suceso.tipo == Dias::TipoSuceso::SolBaja) {
                 const std::optional<double> a = NumeroGuardado(s.value(QStringLiteral("altura")));
-                if (!a) motivo = QStringLiteral("falta la altura");
-                else r.suceso.altura = *a;
+                if (!a)
+                    motivo = QStringLiteral("falta la altura");
+                else
+                    r.suceso.altura = *a;
             }
         }
         if (motivo.isEmpty() && s.contains(QStringLiteral("margen"))) {
@@ -274,27 +280,34 @@ Lista LeeRecordatorios(QSettings& s) {
         }
         if (motivo.isEmpty() && s.contains(QStringLiteral("dias"))) {
             const std::optional<unsigned> d = LeeDias(Texto(s.value(QStringLiteral("dias"))));
-            if (!d) motivo = QStringLiteral("días no válidos");
-            else r.dias = *d;
+            if (!d)
+                motivo = QStringLiteral("días no válidos");
+            else
+                r.dias = *d;
         }
         r.texto = UnaLineaDeTexto(Texto(s.value(QStringLiteral("texto"))), MaximoTexto);
         const std::optional<bool> sonido = Booleano(s.value(QStringLiteral("sonido")), true);
         const std::optional<bool> activo = Booleano(s.value(QStringLiteral("activo")), true);
-        if (motivo.isEmpty() && (!sonido || !activo)) motivo = QStringLiteral("sonido o activo no válido");
+        if (motivo.isEmpty() && (!sonido || !activo))
+            motivo = QStringLiteral("sonido o activo no válido");
         r.sonido = sonido.value_or(true);
         r.activo = activo.value_or(true);
         r.zonaHoraria = TextoGuardado(s.value(QStringLiteral("tz"))).trimmed();
         if (motivo.isEmpty() && r.zonaHoraria.isEmpty()) {
             const std::optional<double> z = NumeroGuardado(s.value(QStringLiteral("zona")));
-            if (!z) motivo = QStringLiteral("falta la zona");
-            else r.zona = *z;
+            if (!z)
+                motivo = QStringLiteral("falta la zona");
+            else
+                r.zona = *z;
         }
         if (motivo.isEmpty()) {
             s.beginGroup(QStringLiteral("lugar"));
             const std::optional<LugarGuardado> l = LeeLugarGuardado(s);
             s.endGroup();
-            if (!l) motivo = QStringLiteral("lugar no válido");
-            else r.lugar = *l;
+            if (!l)
+                motivo = QStringLiteral("lugar no válido");
+            else
+                r.lugar = *l;
         }
         s.endGroup();
         if (motivo.isEmpty()) motivo = ProblemaDe(r);
@@ -319,11 +332,14 @@ void EscribeRecordatorio(QSettings& s, const Recordatorio& r) {
     }
     s.setValue(QStringLiteral("margen"), QString::number(r.ajuste.margen));
     if (r.ajuste.noAntes) s.setValue(QStringLiteral("no_antes"), HoraTexto(*r.ajuste.noAntes));
-    if (r.ajuste.noDespues) s.setValue(QStringLiteral("no_despues"), HoraTexto(*r.ajuste.noDespues));
+    if (r.ajuste.noDespues)
+        s.setValue(QStringLiteral("no_despues"), HoraTexto(*r.ajuste.noDespues));
     s.setValue(QStringLiteral("dias"), TextoDias(r.dias));
     s.setValue(QStringLiteral("texto"), r.texto);
-    s.setValue(QStringLiteral("sonido"), r.sonido ? QStringLiteral("true") : QStringLiteral("false"));
-    s.setValue(QStringLiteral("activo"), r.activo ? QStringLiteral("true") : QStringLiteral("false"));
+    s.setValue(QStringLiteral("sonido"),
+               r.sonido ? QStringLiteral("true") : QStringLiteral("false"));
+    s.setValue(QStringLiteral("activo"),
+               r.activo ? QStringLiteral("true") : QStringLiteral("false"));
     if (r.zonaHoraria.isEmpty()) {
         s.setValue(QStringLiteral("zona"), QString::number(r.zona, 'g', 17));
     } else {

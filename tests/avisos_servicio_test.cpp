@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 #include "recordatorios/recordatorios.h"
@@ -217,24 +217,31 @@ TEST_F(ServicioAvisos, UnCruceRealSeNotificaEnSuInstante) {
     ArrancaServidor();
     const qint64 t = Ahora();
     const double lon = std::remainder((9.0 - double(t % 86400) / 3600.0) * 15.0, 360.0);
-    const QStringList lugar = {"--lat", "0", "--lon", QString::number(lon, 'f', 3), "--zona",
-                               QString::number(std::clamp(std::lround(lon / 15.0), -12L, 14L))};
+    const QStringList lugar = {
+        "--lat",  "0",
+        "--lon",  QString::number(lon, 'f', 3),
+        "--zona", QString::number(std::clamp(std::lround(lon / 15.0), -12L, 14L))};
     QProcess tabla;
-    tabla.start(QStringLiteral(VESPALBA_TABLA), lugar + QStringList{"--ahora", "--formato", "json"});
+    tabla.start(QStringLiteral(VESPALBA_TABLA),
+                lugar + QStringList{"--ahora", "--formato", "json"});
     ASSERT_TRUE(tabla.waitForFinished(60000));
-    const double altura =
-        QJsonDocument::fromJson(tabla.readAllStandardOutput()).object()["sol"].toObject()["altura"].toDouble();
+    const double altura = QJsonDocument::fromJson(tabla.readAllStandardOutput())
+                              .object()["sol"]
+                              .toObject()["altura"]
+                              .toDouble();
     ASSERT_GT(altura, 20.0);
     ASSERT_LT(altura, 59.0);
     const QString grados = QString::number(altura + 0.1, 'f', 3);
-    const qint64 hasta = Agrega(QStringList{"sube", "--altura", grados, "--texto", "Mirar el cielo"} + lugar);
-    tabla.start(QStringLiteral(VESPALBA_TABLA), lugar + QStringList{"--proximo", "sube", "--altura", grados, "--formato", "json"});
+    const qint64 hasta =
+        Agrega(QStringList{"sube", "--altura", grados, "--texto", "Mirar el cielo"} + lugar);
+    tabla.start(QStringLiteral(VESPALBA_TABLA),
+                lugar + QStringList{"--proximo", "sube", "--altura", grados, "--formato", "json"});
     ASSERT_TRUE(tabla.waitForFinished(60000));
     const QByteArray proximo = tabla.readAllStandardOutput();
-    EXPECT_TRUE(proximo.contains(QDateTime::fromSecsSinceEpoch(hasta, Qt::OffsetFromUTC,
-                                                              int(std::lround(lon / 15.0)) * 3600)
-                                     .toString(Qt::ISODate)
-                                     .toUtf8()))
+    EXPECT_TRUE(proximo.contains(
+        QDateTime::fromSecsSinceEpoch(hasta, Qt::OffsetFromUTC, int(std::lround(lon / 15.0)) * 3600)
+            .toString(Qt::ISODate)
+            .toUtf8()))
         << proximo.toStdString();
     ASSERT_GT(hasta, Ahora());
     ASSERT_LT(hasta - Ahora(), 600);
@@ -245,16 +252,20 @@ TEST_F(ServicioAvisos, UnCruceRealSeNotificaEnSuInstante) {
     EXPECT_GE(recibido, double(hasta));
     EXPECT_LT(recibido, double(hasta) + 2.0);
     EXPECT_EQ(n[0]["resumen"].toString(),
-              QStringLiteral("El Sol sube a %1°").arg(QString::number(grados.toDouble()).replace('.', ',')));
+              QStringLiteral("El Sol sube a %1°")
+                  .arg(QString::number(grados.toDouble()).replace('.', ',')));
     const QString cuerpo = n[0]["cuerpo"].toString();
-    EXPECT_TRUE(cuerpo.startsWith(QStringLiteral("Mirar el cielo\n0.0000 N, "))) << cuerpo.toStdString();
-    EXPECT_TRUE(cuerpo.contains(QDateTime::fromSecsSinceEpoch(hasta, Qt::OffsetFromUTC,
-                                                             int(std::lround(lon / 15.0)) * 3600)
-                                    .toString(QStringLiteral("H:mm")))) << cuerpo.toStdString();
+    EXPECT_TRUE(cuerpo.startsWith(QStringLiteral("Mirar el cielo\n0.0000 N, ")))
+        << cuerpo.toStdString();
+    EXPECT_TRUE(cuerpo.contains(
+        QDateTime::fromSecsSinceEpoch(hasta, Qt::OffsetFromUTC, int(std::lround(lon / 15.0)) * 3600)
+            .toString(QStringLiteral("H:mm"))))
+        << cuerpo.toStdString();
     EXPECT_FALSE(cuerpo.contains(QStringLiteral("retraso")));
     EXPECT_EQ(n[0]["icono"].toString(), QStringLiteral("vespalba-almanaque"));
     EXPECT_EQ(n[0]["acciones"].toArray(), QJsonArray({"abrir", "Abrir el almanaque"}));
-    EXPECT_EQ(n[0]["pistas"].toObject()["sound-name"].toString(), QStringLiteral("alarm-clock-elapsed"));
+    EXPECT_EQ(n[0]["pistas"].toObject()["sound-name"].toString(),
+              QStringLiteral("alarm-clock-elapsed"));
 }
 
 // On the test's clock: set forward 2 minutes past the instant, notified and
@@ -263,7 +274,8 @@ TEST_F(ServicioAvisos, UnCruceRealSeNotificaEnSuInstante) {
 // 5 minutes past the next, notified late.
 TEST_F(ServicioAvisos, RelojQueSaltaYSuspension) {
     ArrancaServidor();
-    const qint64 s1 = Agrega(QStringList{"ocaso", "--margen", "-30m", "--texto", "Regar", "--sin-sonido"} + Valparaiso);
+    const qint64 s1 = Agrega(
+        QStringList{"ocaso", "--margen", "-30m", "--texto", "Regar", "--sin-sonido"} + Valparaiso);
     const Recordatorios::Recordatorio r = Lee(1);
     EXPECT_EQ(Siguiente(r, Ahora()), s1);
     PonReloj(s1 - 3600);
@@ -282,7 +294,8 @@ TEST_F(ServicioAvisos, RelojQueSaltaYSuspension) {
     PonReloj(s2 + 1200);
     QThread::msleep(2000);
     EXPECT_EQ(Notificaciones().size(), 1u);
-    EXPECT_TRUE(Errores().contains(QStringLiteral("más de 10 min: no se notifica"))) << Errores().toStdString();
+    EXPECT_TRUE(Errores().contains(QStringLiteral("más de 10 min: no se notifica")))
+        << Errores().toStdString();
 
     const qint64 s3 = Siguiente(r, s2 + 1200);
     PonReloj(s3 - 2);
@@ -325,7 +338,8 @@ TEST_F(ServicioAvisos, UnoPorSesionYSigterm) {
     ArrancaServicio();
     const Ejecucion otro = Avisos({});
     EXPECT_EQ(otro.estado, 0);
-    EXPECT_TRUE(otro.errores.contains(QStringLiteral("ya hay un servicio"))) << otro.errores.toStdString();
+    EXPECT_TRUE(otro.errores.contains(QStringLiteral("ya hay un servicio")))
+        << otro.errores.toStdString();
     EXPECT_EQ(servicio_->state(), QProcess::Running);
     servicio_->terminate();
     ASSERT_TRUE(servicio_->waitForFinished(5000));
@@ -336,7 +350,8 @@ TEST_F(ServicioAvisos, UnoPorSesionYSigterm) {
 // Without a notification server the reminder goes to standard error and the
 // service goes on.
 TEST_F(ServicioAvisos, SinServidorDeNotificaciones) {
-    const qint64 s = Agrega(QStringList{"ocaso", "--margen", "-30m", "--texto", "Regar"} + Valparaiso);
+    const qint64 s =
+        Agrega(QStringList{"ocaso", "--margen", "-30m", "--texto", "Regar"} + Valparaiso);
     PonReloj(s - 3600);
     ArrancaServicio();
     PonReloj(s - 1);
@@ -361,7 +376,8 @@ TEST_F(ServicioAvisos, ArchivoDanadoOIlegible) {
     }
     Ejecucion e = Avisos({});
     EXPECT_EQ(e.estado, 0);
-    EXPECT_TRUE(e.errores.contains(Archivo() + QStringLiteral(" no es texto UTF-8"))) << e.errores.toStdString();
+    EXPECT_TRUE(e.errores.contains(Archivo() + QStringLiteral(" no es texto UTF-8")))
+        << e.errores.toStdString();
     e = Avisos({"--agregar", "orto", "--lugar", "valparaiso"});
     EXPECT_EQ(e.estado, 1);
     QFile f(Archivo());
@@ -372,7 +388,8 @@ TEST_F(ServicioAvisos, ArchivoDanadoOIlegible) {
     QDir().mkpath(Archivo());  // a folder where the file should be: cannot be read
     e = Avisos({});
     EXPECT_EQ(e.estado, 0);
-    EXPECT_TRUE(e.errores.contains(Archivo() + QStringLiteral(" no se puede leer"))) << e.errores.toStdString();
+    EXPECT_TRUE(e.errores.contains(Archivo() + QStringLiteral(" no se puede leer")))
+        << e.errores.toStdString();
     QDir().rmdir(Archivo());
     e = Avisos({});
     EXPECT_EQ(e.estado, 0);

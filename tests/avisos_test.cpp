@@ -36,10 +36,9 @@ Avisos::Orden Lee(const QStringList& argumentos,
 constexpr qint64 Diciembre2026 = 1796954400;
 
 TEST(AvisosOrden, AgregarLeeCadaParte) {
-    const Avisos::Orden o =
-        Lee({"--agregar", "ocaso", "--lugar", "valparaiso", "--margen", "-30m", "--no-antes",
-             "7:00", "--no-despues", "22:30", "--dias", "lun,VIE, dom", "--texto", "Regar",
-             "--sin-sonido"});
+    const Avisos::Orden o = Lee({"--agregar", "ocaso", "--lugar", "valparaiso", "--margen", "-30m",
+                                 "--no-antes", "7:00", "--no-despues", "22:30", "--dias",
+                                 "lun,VIE, dom", "--texto", "Regar", "--sin-sonido"});
     ASSERT_EQ(o.accion, Accion::Agregar) << o.mensaje.toStdString();
     const Recordatorio& r = o.nuevo;
     EXPECT_EQ(r.suceso.tipo, Dias::TipoSuceso::Ocaso);
@@ -51,7 +50,7 @@ TEST(AvisosOrden, AgregarLeeCadaParte) {
     EXPECT_FALSE(r.sonido);
     EXPECT_EQ(r.lugar.nombre, QStringLiteral("Valparaíso"));
     EXPECT_EQ(r.zonaHoraria, QStringLiteral("America/Santiago"));  // the place's own
-    EXPECT_LT(r.lugar.longitud, -71.0);  // stored east positive
+    EXPECT_LT(r.lugar.longitud, -71.0);                            // stored east positive
 }
 
 TEST(AvisosOrden, LugarYZonaComoVespalbaTabla) {
@@ -114,7 +113,8 @@ TEST(AvisosOrden, Rechazos) {
         {{"--agregar", "ocaso", "--lat", "80", "--lon", "0"}, "--lat «80»"},
         {{"--agregar", "ocaso", "--lugar", "Qxzqxzq"}, "lugar desconocido"},
         {{"--agregar", "ocaso", "--lugar", "valparaiso", "--tz", "Marte/Olimpo"}, "--tz"},
-        {{"--agregar", "ocaso", "--lugar", "valparaiso", "--tz", "UTC", "--zona", "0"}, "se excluyen"},
+        {{"--agregar", "ocaso", "--lugar", "valparaiso", "--tz", "UTC", "--zona", "0"},
+         "se excluyen"},
         {{"--agregar", "ocaso", "--lugar", "valparaiso", "--zona", "3.3"}, "--zona"},
         {{"--agregar", "ocaso"}, "--guardar-lugar"},
         {{"--agregar", "ocaso", "--lista"}, "se excluyen"},
@@ -206,14 +206,10 @@ TEST(AvisosArchivo, UnGrupoDanadoSeOmiteYSeConserva) {
         const char* valor;
         const char* motivo;
     } casos[] = {
-        {"evento", "atardecer", "evento"},
-        {"margen", "-90000", "margen"},
-        {"margen", "treinta", "margen"},
-        {"no_antes", "25:00", "no_antes"},
-        {"dias", "lun,feriado", "días"},
-        {"sonido", "quizá", "sonido"},
-        {"tz", "Marte/Olimpo", "zona"},
-        {"lugar/latitud", "80", "lugar"},
+        {"evento", "atardecer", "evento"},  {"margen", "-90000", "margen"},
+        {"margen", "treinta", "margen"},    {"no_antes", "25:00", "no_antes"},
+        {"dias", "lun,feriado", "días"},    {"sonido", "quizá", "sonido"},
+        {"tz", "Marte/Olimpo", "zona"},     {"lugar/latitud", "80", "lugar"},
         {"lugar/longitud", "nan", "lugar"},
     };
     for (const auto& c : casos) {

@@ -6,8 +6,8 @@
 // summary, body, actions and hints. It answers each with a new id. Ends with
 // SIGTERM.
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
