@@ -916,6 +916,12 @@ void VentanaAlmanaque::EligeZona(const EleccionZona& zona) {
     Recalcula();
 }
 
+void VentanaAlmanaque::AbreEn(const Argumentos& pedido) {
+    if (pedido.sitio) EligeSitio(*pedido.sitio);
+    if (pedido.zona) EligeZona(*pedido.zona);
+    if (pedido.fecha) EligeFecha(*pedido.fecha);
+}
+
 // ----------------------------------------------------------------- the date
 
 void VentanaAlmanaque::AvisaFecha(const QString& texto) {

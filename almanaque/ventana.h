@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "almanaque/argumentos.h"
 #include "almanaque/modelo.h"
 #include "almanaque/preferencias.h"
 #include "salidas/peticion.h"
@@ -69,6 +70,10 @@ public:
     void EligeSitio(const Sitio& sitio);
     void EligeZona(const EleccionZona& zona);
     void EligeFecha(QDate fecha);
+    // Shows what the command line asked for (argumentos.h): the place in
+    // its zone (over the zone choice remembered), the date; what was not
+    // asked for stays as it is.
+    void AbreEn(const Argumentos& pedido);
 
 protected:
     // Once shown, and whenever the platform's frame changes (a window

@@ -219,19 +219,14 @@ void Servicio::Despierta() {
 
 void Servicio::CambiaArchivo() {
     Vigila();
-    if (!archivoReloj_.isEmpty()) {
-        // The test clock may have moved: what is due is seen as after a clock set.
-        Lee();
-        Despierta();
-        return;
-    }
-    Lee();
-    Programa(Ahora());
+    Recarga();
 }
 
 void Servicio::Recarga() {
+    // The reminders read again; what fell due meanwhile (or, with the test
+    // clock, what its move made due) is notified before rescheduling.
     Lee();
-    Programa(Ahora());
+    Despierta();
 }
 
 void Servicio::LlegaSenal() {
@@ -281,10 +276,14 @@ void Servicio::Notifica(const Recordatorio& r, const Dias::Objetivo& o, qint64 r
     m << QStringLiteral("Vespalba") << uint(0) << QStringLiteral("vespalba-almanaque") << resumen
       << texto << QStringList{QStringLiteral("abrir"), QStringLiteral("Abrir el almanaque")}
       << pistas << int(-1);
-    const QStringList abrir = {
-        QStringLiteral("--lugar"),
-        QStringLiteral("%1 %2").arg(r.lugar.latitud, 0, 'f', 5).arg(r.lugar.longitud, 0, 'f', 5),
-        QStringLiteral("--fecha"), fecha};
+    // The almanac on the reminder's place, civil time and the event's date.
+    QStringList abrir = {QStringLiteral("--lat"),   QString::number(r.lugar.latitud, 'f', 6),
+                         QStringLiteral("--lon"),   QString::number(r.lugar.longitud, 'f', 6),
+                         QStringLiteral("--fecha"), fecha};
+    if (!r.lugar.nombreCompleto.isEmpty() || !r.lugar.nombre.isEmpty()) {
+        abrir << QStringLiteral("--nombre") << Recordatorios::NombreDelLugar(r);
+    }
+    if (!r.zonaHoraria.isEmpty()) abrir << QStringLiteral("--tz") << r.zonaHoraria;
     auto* espera = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
     connect(espera, &QDBusPendingCallWatcher::finished, this,
             [this, espera, aErrores, abrir](QDBusPendingCallWatcher*) {
@@ -308,12 +307,14 @@ void Servicio::AccionInvocada(uint id, const QString& accion) {
         QCoreApplication::applicationDirPath() + QStringLiteral("/../almanaque/vespalba-almanaque");
     const QString instalado =
         QCoreApplication::applicationDirPath() + QStringLiteral("/vespalba-almanaque");
-    const QString programa = QFileInfo::exists(instalado) ? instalado
-                             : QFileInfo::exists(junto)   ? junto
-                                                          : QStringLiteral("vespalba-almanaque");
-    // The almanac opens on its own last place and today: it takes no place
-    // nor date on its command line yet (*a holds them for when it does).
-    QProcess::startDetached(programa, {});
+    QString programa = QFileInfo::exists(instalado) ? instalado
+                       : QFileInfo::exists(junto)   ? junto
+                                                    : QStringLiteral("vespalba-almanaque");
+    // Test hook: the program to start in the almanac's place.
+    if (const QString otro = qEnvironmentVariable("VESPALBA_AVISOS_ALMANAQUE"); !otro.isEmpty()) {
+        programa = otro;
+    }
+    QProcess::startDetached(programa, *a);
 }
 
 }  // namespace Vespalba::Avisos

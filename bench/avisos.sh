@@ -70,7 +70,7 @@ cambios() {
     cat /proc/"$servicio"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
 }
 grep -E 'VmRSS|VmHWM' /proc/"$servicio"/status | tr -s ' \t' ' ' | sed 's/^/memoria: /'
-echo "hilos: $(ls /proc/"$servicio"/task | wc -l)"
+echo "hilos: $(find /proc/"$servicio"/task -mindepth 1 -maxdepth 1 | wc -l)"
 a=$(cambios)
 sleep "$segundos"
 b=$(cambios)

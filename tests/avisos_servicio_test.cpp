@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 
 #include <cmath>
 #include <csignal>
@@ -79,6 +80,8 @@ protected:
         e.insert(QStringLiteral("HOME"), dir_.path());
         e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), direccion_);
         if (conReloj) e.insert(QStringLiteral("VESPALBA_AVISOS_RELOJ"), Reloj());
+        e.insert(QStringLiteral("VESPALBA_AVISOS_ALMANAQUE"),
+                 dir_.filePath(QStringLiteral("almanaque.sh")));
         return e;
     }
 
@@ -96,9 +99,11 @@ protected:
     // Sets the test clock to read `instante` now.
     void PonReloj(qint64 instante) { PonDesfase(instante - Ahora()); }
 
-    void ArrancaServidor() {
+    void ArrancaServidor(bool invoca = false) {
         servidor_.setProcessEnvironment(Entorno());
-        servidor_.start(QStringLiteral(VESPALBA_NOTIFICACIONES), {Registro()});
+        servidor_.start(
+            QStringLiteral(VESPALBA_NOTIFICACIONES),
+            invoca ? QStringList{Registro(), QStringLiteral("--invoca")} : QStringList{Registro()});
         ASSERT_TRUE(servidor_.waitForStarted(10000));
         while (!servidor_.canReadLine() && servidor_.waitForReadyRead(10000)) {
         }
@@ -330,6 +335,33 @@ TEST_F(ServicioAvisos, UnAvisoAgregadoMientrasCorre) {
     ASSERT_EQ(n.size(), 1u) << Errores().toStdString();
     EXPECT_EQ(n[0]["resumen"].toString(), QStringLiteral("Orto"));
     EXPECT_TRUE(n[0]["cuerpo"].toString().startsWith(QStringLiteral("nuevo\n")));
+}
+
+// The notification's action "Abrir el almanaque" starts the almanac on the
+// reminder's place, civil time and the event's date, in the options the
+// almanac reads (almanaque/argumentos.h, tested in almanaque_modelo_test).
+TEST_F(ServicioAvisos, LaAccionAbreElAlmanaque) {
+    const QString anotados = dir_.filePath(QStringLiteral("argumentos"));
+    {
+        QFile guion(dir_.filePath(QStringLiteral("almanaque.sh")));
+        ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
+        guion.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + anotados.toUtf8() + "'\n");
+        guion.setPermissions(guion.permissions() | QFileDevice::ExeOwner);
+    }
+    ArrancaServidor(true);
+    const qint64 s = Agrega(QStringList{"ocaso"} + Valparaiso);
+    PonReloj(s - 3600);
+    ArrancaServicio();
+    PonReloj(s - 1);
+    ASSERT_EQ(Espera(1, 6000).size(), 1u) << Errores().toStdString();
+    for (int i = 0; i < 100 && !QFile::exists(anotados); ++i) QThread::msleep(50);
+    QFile f(anotados);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << Errores().toStdString();
+    const QString fecha = QDateTime::fromSecsSinceEpoch(s, QTimeZone("America/Santiago"))
+                              .toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"--lat", "-33.266667", "--lon", "-71.566667", "--fecha", fecha,
+                           "--nombre", "Valparaíso", "--tz", "America/Santiago"}));
 }
 
 // One service per session; SIGTERM ends it with status 0.

@@ -4,7 +4,8 @@
 // Notify it receives as one JSON line to the file named by its argument:
 // the instant received (milliseconds since 1970), the application, icon,
 // summary, body, actions and hints. It answers each with a new id. Ends with
-// SIGTERM.
+// SIGTERM. With --invoca, each notification's first action is invoked at
+// once (the signal ActionInvoked), as a click would.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,7 +25,7 @@ namespace {
 
 class Servidor final : public QDBusVirtualObject {
 public:
-    explicit Servidor(const QString& ruta) : archivo_(ruta) {
+    Servidor(const QString& ruta, bool invoca) : archivo_(ruta), invoca_(invoca) {
         archivo_.open(QIODevice::WriteOnly | QIODevice::Append);
     }
 
@@ -63,11 +65,21 @@ public:
         archivo_.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         archivo_.flush();
         bus.send(m.createReply(QVariant::fromValue(uint(++ultimo_))));
+        if (invoca_) {
+            // As if the user clicked the notification's first action, a
+            // moment after it showed.
+            QDBusMessage senal = QDBusMessage::createSignal(
+                QStringLiteral("/org/freedesktop/Notifications"),
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+            senal << uint(ultimo_) << a[5].toStringList().value(0);
+            QTimer::singleShot(300, [senal, bus] { QDBusConnection(bus).send(senal); });
+        }
         return true;
     }
 
 private:
     QFile archivo_;
+    bool invoca_ = false;
     uint ultimo_ = 0;
 };
 
@@ -75,11 +87,12 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: notificaciones_prueba ARCHIVO\n");
+    const bool invoca = argc == 3 && QByteArray(argv[2]) == "--invoca";
+    if (argc != 2 && !invoca) {
+        std::fprintf(stderr, "uso: notificaciones_prueba ARCHIVO [--invoca]\n");
         return 2;
     }
-    Servidor servidor(QString::fromLocal8Bit(argv[1]));
+    Servidor servidor(QString::fromLocal8Bit(argv[1]), invoca);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &servidor) ||
         !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
