@@ -66,7 +66,7 @@ struct OpcionConValor {
     const char* valor;
     const QString* rango;
 };
-const std::array<OpcionConValor, 15> opcionesConValor = {{
+const std::array<OpcionConValor, 14> opcionesConValor = {{
     {"agregar", "EVENTO", &rangoEvento},
     {"quitar", "N", &rangoQuitar},
     {"formato", "FORMATO", &rangoFormato},
@@ -195,17 +195,22 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
     parser.addOption(
         QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     if (!parser.parse(argumentos)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString n = parser.unknownOptionNames().front();
+            return error(QStringLiteral("opción desconocida «%1%2»; vea vespalba-avisos --help")
+                             .arg(n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), n));
+        }
+        // Otherwise an option that takes a value came last, without it
+        // (Qt's own text, in English, names it).
         const QString t = parser.errorText();
         for (const OpcionConValor& op : opcionesConValor) {
-            if (op.nombre != nullptr && t.contains(QLatin1String(op.nombre)) &&
-                t.contains(QLatin1String("value"))) {
+            if (op.nombre != nullptr &&
+                t.contains(QStringLiteral("'--%1'").arg(QLatin1String(op.nombre)))) {
                 return error(QStringLiteral("falta el valor de --%1; %2")
                                  .arg(QLatin1String(op.nombre), *op.rango));
             }
         }
-        return error(QStringLiteral("opción desconocida o mal escrita (%1); vea vespalba-avisos "
-                                    "--help")
-                         .arg(t));
+        return error(QStringLiteral("línea de órdenes no válida; vea vespalba-avisos --help"));
     }
     if (!parser.positionalArguments().isEmpty()) {
         return error(QStringLiteral("argumento de más «%1»; vea vespalba-avisos --help")

@@ -125,7 +125,9 @@ TEST(AvisosOrden, Rechazos) {
         {{"--quitar", "dos"}, "--quitar «dos»"},
         {{"--quitar"}, "falta el valor de --quitar"},
         {{"--lista", "--lista"}, "más de una vez"},
-        {{"--borrar", "1"}, "opción desconocida"},
+        {{"--borrar", "1"}, "opción desconocida «--borrar»"},
+        {{"-x"}, "opción desconocida «-x»"},
+        {{"--agregar", "ocaso", "--texto"}, "falta el valor de --texto"},
         {{"ocaso"}, "argumento de más"},
     };
     for (const auto& c : casos) {

@@ -171,6 +171,16 @@ else
     falla "opciones de --help que no están en la página: $faltan"
 fi
 
+# The same for vespalba-avisos.
+texto_pagina=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$raiz/usr/share/man/es/man1/vespalba-avisos.1.gz" 2>/dev/null)
+opciones=$("$raiz/usr/bin/vespalba-avisos" --help | grep -oE -- '(^|[ ,])--?[a-z-]+' | tr -d ' ,' | sort -u)
+faltan=$(for o in $opciones; do grep -qF -- "$o" <<<"$texto_pagina" || echo "$o"; done)
+if [ -z "$faltan" ]; then
+    bien "la página de vespalba-avisos nombra sus $(wc -w <<<"$opciones") opciones"
+else
+    falla "opciones de vespalba-avisos --help que no están en su página: $faltan"
+fi
+
 # --- Binaries: stripped, no RUNPATH, every library found ---------------------
 for prog in vespalba vespalba-tabla vespalba-almanaque vespalba-avisos "../lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vespalba/vespalba-tabla-dibujo.so"; do
     b=$raiz/usr/bin/$prog
