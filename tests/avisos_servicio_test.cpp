@@ -364,6 +364,33 @@ TEST_F(ServicioAvisos, LaAccionAbreElAlmanaque) {
                            "--nombre", "Valparaíso", "--tz", "America/Santiago"}));
 }
 
+// Eight --agregar at once: eight reminders, numbered 1 to 8, each whole.
+TEST_F(ServicioAvisos, AgregarALaVezNoPierdeNinguno) {
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < 8; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(Entorno());
+        p->start(QStringLiteral(VESPALBA_AVISOS),
+                 {"--agregar", "orto", "--lugar", "valparaiso", "--texto", QString::number(i)});
+        procesos.push_back(std::move(p));
+    }
+    for (auto& p : procesos) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    QSettings s(Archivo(), QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    EXPECT_TRUE(l.descartados.isEmpty()) << l.descartados.join('|').toStdString();
+    ASSERT_EQ(l.recordatorios.size(), 8u);
+    QStringList textos;
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(l.recordatorios[i].numero, int(i) + 1);
+        textos << l.recordatorios[i].texto;
+    }
+    textos.sort();
+    EXPECT_EQ(textos, QStringList({"0", "1", "2", "3", "4", "5", "6", "7"}));
+}
+
 // One service per session; SIGTERM ends it with status 0.
 TEST_F(ServicioAvisos, UnoPorSesionYSigterm) {
     Agrega(QStringList{"ocaso"} + Valparaiso);
