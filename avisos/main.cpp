@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,22 @@ Avisos::LugarPorOmision LeeLugarDelUsuario() {
     r.lugar = LeeLugarPorOmision(comun);
     if (hay && !r.lugar) r.problema = QStringLiteral("sus valores no son un lugar válido");
     return r;
+}
+
+// The almanac's favourite places (~/.config/vespalba/vespalba-almanaque.conf,
+// array "favoritos"); the bad ones left out.
+std::vector<LugarGuardado> LeeFavoritos() {
+    std::vector<LugarGuardado> v;
+    QSettings almanaque(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("vespalba"),
+                        QStringLiteral("vespalba-almanaque"));
+    if (almanaque.status() != QSettings::NoError) return v;
+    const int n = almanaque.beginReadArray(QStringLiteral("favoritos"));
+    for (int i = 0; i < std::min(n, 1000); ++i) {
+        almanaque.setArrayIndex(i);
+        if (const std::optional<LugarGuardado> l = LeeLugarGuardado(almanaque)) v.push_back(*l);
+    }
+    almanaque.endArray();
+    return v;
 }
 
 // Why the reminders file may not be written over, or empty.
@@ -246,7 +263,7 @@ int main(int argc, char** argv) {
     const Avisos::Orden orden = [&] {
         QStringList argumentos;
         for (int i = 0; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
-        return Avisos::LeeOrden(argumentos, LeeLugarDelUsuario);
+        return Avisos::LeeOrden(argumentos, LeeLugarDelUsuario, LeeFavoritos);
     }();
     if (orden.accion == Avisos::Accion::Servicio) pthread_sigmask(SIG_BLOCK, &fin, nullptr);
     QCoreApplication app(argc, argv);

@@ -143,7 +143,9 @@ QString TextoAyuda() {
                "hasta SIGTERM o SIGINT (uno por sesión; sale enseguida si no hay avisos).\n\n"
                "  --agregar EVENTO     añade un aviso y escribe su número y su próximo instante;\n"
                "                       EVENTO: %1\n"
-               "  --lugar NOMBRE       uno de los 40 lugares o un pueblo del nomenclátor mundial\n"
+               "  --lugar NOMBRE       un favorito del almanaque, uno de los 40 lugares o un "
+               "pueblo\n"
+               "                       del nomenclátor mundial\n"
                "  --lat LAT --lon LON  coordenadas (33:16S 71:36W, o grados decimales, este "
                "positivo)\n"
                "                       sin lugar: el lugar guardado por omisión (vespalba-tabla\n"
@@ -170,7 +172,8 @@ QString TextoAyuda() {
         .arg(NombresDeSucesos(), Recordatorios::RutaDelArchivo());
 }
 
-Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmision()>& porOmision) {
+Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmision()>& porOmision,
+               const std::function<std::vector<LugarGuardado>()>& favoritos) {
     Orden o;
     auto error = [&o](const QString& m) {
         o.accion = Accion::Error;
@@ -355,7 +358,20 @@ Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmisio
                            "trae sus coordenadas"));
     }
     if (dada("lugar")) {
-        if (const QString p = LeeNombre(valor("lugar"), r.lugar, o.aviso); !p.isEmpty()) {
+        std::optional<LugarGuardado> favorito;
+        const QString buscado = NombreComparable(valor("lugar"));
+        if (favoritos && !buscado.isEmpty()) {
+            for (const LugarGuardado& f : favoritos()) {
+                if (NombreComparable(f.nombre) == buscado ||
+                    NombreComparable(f.nombreCompleto) == buscado) {
+                    favorito = f;
+                    break;
+                }
+            }
+        }
+        if (favorito) {
+            r.lugar = *favorito;
+        } else if (const QString p = LeeNombre(valor("lugar"), r.lugar, o.aviso); !p.isEmpty()) {
             return error(p);
         }
     } else if (dada("lat") || dada("lon")) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "lugares/guardado.h"
 #include "recordatorios/recordatorios.h"
@@ -42,8 +43,12 @@ struct LugarPorOmision {
 };
 
 // Reads the arguments (the first one is the program's name). `porOmision`
-// is asked only when --agregar names no place.
-Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmision()>& porOmision);
+// is asked only when --agregar names no place; `favoritos` (the almanac's
+// favourite places) only when --lugar names one: a favourite whose name or
+// full name is the one given (compared as NombreComparable does) comes
+// before the forty places and the gazetteer.
+Orden LeeOrden(const QStringList& argumentos, const std::function<LugarPorOmision()>& porOmision,
+               const std::function<std::vector<LugarGuardado>()>& favoritos = {});
 
 // The text of --help.
 QString TextoAyuda();

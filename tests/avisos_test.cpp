@@ -77,6 +77,31 @@ TEST(AvisosOrden, LugarYZonaComoVespalbaTabla) {
     EXPECT_EQ(o.nuevo.zonaHoraria, QStringLiteral("UTC"));
 }
 
+// A favourite of the almanac by its name or full name, before the forty
+// places and the gazetteer.
+TEST(AvisosOrden, UnFavoritoPorSuNombre) {
+    const std::vector<LugarGuardado> favoritos = {
+        {QStringLiteral("Mi casa"), QString(), -36.6, -72.1, QStringLiteral("America/Santiago")},
+        {QStringLiteral("Valparaíso"), QStringLiteral("Valparaíso, cerro Alegre"), -33.04, -71.63,
+         QString()},
+    };
+    auto lee = [&](const QStringList& a) {
+        return Avisos::LeeOrden(QStringList{QStringLiteral("vespalba-avisos")} + a, {},
+                                [&] { return favoritos; });
+    };
+    Avisos::Orden o = lee({"--agregar", "ocaso", "--lugar", "MI CASA "});
+    ASSERT_EQ(o.accion, Accion::Agregar) << o.mensaje.toStdString();
+    EXPECT_EQ(o.nuevo.lugar, favoritos[0]);
+    EXPECT_EQ(o.nuevo.zonaHoraria, QStringLiteral("America/Santiago"));
+    o = lee({"--agregar", "ocaso", "--lugar", "valparaiso"});
+    ASSERT_EQ(o.accion, Accion::Agregar) << o.mensaje.toStdString();
+    EXPECT_EQ(o.nuevo.lugar, favoritos[1]);  // not the table's Valparaíso
+    EXPECT_EQ(o.nuevo.zonaHoraria, QStringLiteral("America/Santiago"));  // the point's zone
+    o = lee({"--agregar", "ocaso", "--lugar", "Concepción, Chile"});     // not a favourite
+    ASSERT_EQ(o.accion, Accion::Agregar) << o.mensaje.toStdString();
+    EXPECT_NEAR(o.nuevo.lugar.latitud, -36.8, 0.1);
+}
+
 TEST(AvisosOrden, OtrasAcciones) {
     EXPECT_EQ(Lee({}).accion, Accion::Servicio);
     EXPECT_EQ(Lee({"--help"}).accion, Accion::Ayuda);
