@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/ventana.h"
 
+#include "almanaque/avisos.h"
+#include "recordatorios/recordatorios.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -806,6 +809,20 @@ void VentanaAlmanaque::ConstruyeMenus() {
         mas->setAccessibleName(QStringLiteral("Más menús"));
         mas->setToolTip(QStringLiteral("Más menús"));
     }
+
+    // The reminders of vespalba-avisos: a window of their own, not modal.
+    QMenu* avisos = menuBar()->addMenu(QStringLiteral("A&visos"));
+    avisos->addAction(QStringLiteral("&Avisos del escritorio…"), this, [this] {
+        if (!dialogoAvisos_) {
+            dialogoAvisos_ = new DialogoAvisos(Recordatorios::RutaDelArchivo(), ahora_, this);
+            dialogoAvisos_->setAttribute(Qt::WA_DeleteOnClose);
+        } else {
+            dialogoAvisos_->Actualiza();
+        }
+        dialogoAvisos_->show();
+        dialogoAvisos_->raise();
+        dialogoAvisos_->activateWindow();
+    });
 
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
     ayuda->addAction(QStringLiteral("&Acerca del almanaque"), this, [this] {

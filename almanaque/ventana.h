@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSettings>
 
 #include <functional>
@@ -45,6 +46,7 @@ class FranjaDia;
 class PanelAhora;
 class GraficoAnio;
 class ModeloMes;
+class DialogoAvisos;
 
 class VentanaAlmanaque : public QMainWindow {
     Q_OBJECT
@@ -132,6 +134,8 @@ private:
     std::unique_ptr<QSettings> ajustesComunes_;
     QFileSystemWatcher* vigilancia_ = nullptr;  // both settings files and their folders
     std::function<qint64()> ahora_;
+    // The reminders' window while it is open (menu Avisos).
+    QPointer<DialogoAvisos> dialogoAvisos_;
     Preferencias preferencias_;
 
     Sitio sitio_;

@@ -106,22 +106,9 @@ void AvisaAlServicio() {
              QDBus::NoBlock);
 }
 
-// Held while a change reads the file, picks a number and writes: two
-// --agregar at once would otherwise take the same number (QSettings' own
-// lock covers only the write, which merges the two into one group).
-std::unique_ptr<QLockFile> Cerrojo(const QString& archivo) {
-    QDir().mkpath(QFileInfo(archivo).absolutePath());  // the first reminder's folder
-    auto cerrojo = std::make_unique<QLockFile>(archivo + QStringLiteral(".cambio.lock"));
-    cerrojo->setStaleLockTime(30000);
-    if (!cerrojo->tryLock(30000)) {
-        Dice(QStringLiteral("%1 sigue cerrado por otro cambio; se escribe igual")
-                 .arg(cerrojo->fileName()));
-    }
-    return cerrojo;
-}
-
 int Agrega(Recordatorio r, const QString& aviso) {
-    const std::unique_ptr<QLockFile> cerrojo = Cerrojo(Recordatorios::RutaDelArchivo());
+    const std::unique_ptr<QLockFile> cerrojo =
+        Recordatorios::CierraParaCambiar(Recordatorios::RutaDelArchivo());
     const std::unique_ptr<QSettings> s(Recordatorios::AbreArchivo());
     if (const QString p = Problema(*s); !p.isEmpty()) {
         Dice(QStringLiteral("%1 %2; no se escribe en él para no perder lo que guarda: corríjalo o "
@@ -227,7 +214,8 @@ int Lista(bool json) {
 }
 
 int Quita(int numero) {
-    const std::unique_ptr<QLockFile> cerrojo = Cerrojo(Recordatorios::RutaDelArchivo());
+    const std::unique_ptr<QLockFile> cerrojo =
+        Recordatorios::CierraParaCambiar(Recordatorios::RutaDelArchivo());
     const std::unique_ptr<QSettings> s(Recordatorios::AbreArchivo());
     if (const QString p = Problema(*s); !p.isEmpty()) {
         Dice(QStringLiteral("%1 %2; no se escribe en él para no perder lo que guarda: corríjalo o "

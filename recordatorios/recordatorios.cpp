@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordatorios/recordatorios.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dias/celdas.h"
 #include "dias/lectura.h"
 #include "dias/presente.h"
 #include "lugares/zonas.h"
@@ -364,6 +367,44 @@ bool QuitaRecordatorio(QSettings& s, int numero) {
     if (!s.childGroups().contains(grupo)) return false;
     s.remove(grupo);
     return true;
+}
+
+bool PonActivo(QSettings& s, int numero, bool activo) {
+    const QString grupo = prefijoGrupo + QString::number(numero);
+    if (!s.childGroups().contains(grupo)) return false;
+    s.setValue(grupo + QStringLiteral("/activo"),
+               activo ? QStringLiteral("true") : QStringLiteral("false"));
+    return true;
+}
+
+std::unique_ptr<QLockFile> CierraParaCambiar(const QString& ruta) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());  // the first reminder's folder
+    auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".cambio.lock"));
+    cerrojo->setStaleLockTime(30000);
+    cerrojo->tryLock(30000);
+    return cerrojo;
+}
+
+QString TextoProximo(const Dias::Instante& t, qint64 ahora) {
+    // Civil days since 1970 on the instant's clock (the offset of the
+    // instant, for both: a clock change between them moves no day).
+    auto dia = [](qint64 segundos) {
+        return segundos >= 0 ? segundos / 86400 : -((-segundos + 86399) / 86400);
+    };
+    const qint64 diaT = dia(t.segundos + t.desfase);
+    const qint64 diaAhora = dia(ahora + t.desfase);
+    const QString hora = Dias::HoraDeInstante(t);
+    if (diaT == diaAhora) return QStringLiteral("hoy ") + hora;
+    if (diaT == diaAhora + 1) return QStringLiteral("mañana ") + hora;
+    const sys_days fecha{days{int(diaT)}};
+    if (diaT > diaAhora && diaT < diaAhora + 7) {
+        static const char* const nombres[] = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
+        return QStringLiteral("%1 %2 %3")
+            .arg(QString::fromUtf8(nombres[weekday{fecha}.iso_encoding() - 1]))
+            .arg(unsigned(year_month_day{fecha}.day()))
+            .arg(hora);
+    }
+    return Dias::FechaIso(year_month_day{fecha}) + QLatin1Char(' ') + hora;
 }
 
 }  // namespace Vespalba::Recordatorios

@@ -7,10 +7,12 @@
 // file as it is) with the reason. Qt Core only.
 #pragma once
 
+#include <QLockFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -113,5 +115,19 @@ int NumeroNuevo(QSettings& s);
 
 // Removes group [aviso_N]; false when there is none.
 bool QuitaRecordatorio(QSettings& s, int numero);
+
+// Enables or disables reminder N (key activo); false when there is none.
+bool PonActivo(QSettings& s, int numero, bool activo);
+
+// A lock held over a change's reading, numbering and writing of the file
+// at `ruta` (QSettings' own lock covers only the write: two changes at once
+// would otherwise take the same number). Creates the file's folder. Waits
+// up to 30 s for another change, then goes on without it.
+std::unique_ptr<QLockFile> CierraParaCambiar(const QString& ruta);
+
+// The next instant as the almanac's list says it, on the reminder's clock
+// relative to `ahora`: "hoy 20:19", "mañana 6:30", "lun 14 20:19" (within a
+// week), "2027-01-05 20:19" (later).
+QString TextoProximo(const Dias::Instante& t, qint64 ahora);
 
 }  // namespace Vespalba::Recordatorios

@@ -359,6 +359,26 @@ TEST(AvisosTextos, Resumen) {
         EXPECT_EQ(Recordatorios::Resumen(r), QString::fromUtf8(c.resumen));
     }
     EXPECT_EQ(Recordatorios::TextoDias(Recordatorios::TodosLosDias), QStringLiteral("todos"));
+    // The next instant on its own clock, against `ahora`: 2026-12-10 23:00
+    // at -03 is 2026-12-11 02:00 UT.
+    const struct {
+        qint64 segundos;  // UT
+        int desfase;
+        const char* texto;
+    } proximos[] = {
+        {Diciembre2026 + 1800, -3 * 3600, "hoy 23:30"},
+        {Diciembre2026 + 3600, -3 * 3600, "mañana 0:00"},
+        {Diciembre2026 + 3600 * 24, -3 * 3600, "mañana 23:00"},
+        {Diciembre2026 + 3600 * 25, -3 * 3600, "sáb 12 0:00"},
+        {Diciembre2026 + 86400 * 6, -3 * 3600, "mié 16 23:00"},
+        {Diciembre2026 + 86400 * 7, -3 * 3600, "2026-12-17 23:00"},
+        {Diciembre2026 + 1800, 0, "hoy 2:30"},  // on a clock at UT, the 11th too
+    };
+    for (const auto& p : proximos) {
+        EXPECT_EQ(Recordatorios::TextoProximo({p.segundos, p.desfase}, Diciembre2026 - 0),
+                  QString::fromUtf8(p.texto))
+            << p.texto;
+    }
     EXPECT_EQ(Recordatorios::LeeDias(Recordatorios::TextoDias(1u | 8u | 64u)), 1u | 8u | 64u);
 }
 

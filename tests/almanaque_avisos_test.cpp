@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The almanac's "Avisos" window: the reminders of a file with their next
+// instants on their clock ("mañana 6:29"), enabled and disabled by their
+// check box and removed with "Quitar", each change written to the file.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "almanaque/avisos.h"
+#include "recordatorios/recordatorios.h"
+
+namespace {
+
+using namespace Vespalba;
+
+Recordatorios::Recordatorio EnValparaiso(int numero, Dias::TipoSuceso tipo) {
+    Recordatorios::Recordatorio r;
+    r.numero = numero;
+    r.suceso.tipo = tipo;
+    r.lugar = {QStringLiteral("Valparaíso"), QString(), -33.2667, -71.5667,
+               QStringLiteral("America/Santiago")};
+    r.zonaHoraria = QStringLiteral("America/Santiago");
+    return r;
+}
+
+TEST(AlmanaqueAvisos, ListaActivaYQuita) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        Recordatorios::EscribeRecordatorio(s, EnValparaiso(1, Dias::TipoSuceso::Orto));
+        Recordatorios::Recordatorio r = EnValparaiso(2, Dias::TipoSuceso::Ocaso);
+        r.ajuste.margen = -1800;
+        r.texto = QStringLiteral("Regar");
+        r.activo = false;
+        Recordatorios::EscribeRecordatorio(s, r);
+    }
+    // 2026-12-10 23:00 in Valparaíso (-03): sunrise and sunset are tomorrow's.
+    const qint64 ahora = 1796954400;
+    Almanaque::DialogoAvisos d(ruta, [=] { return ahora; });
+    d.show();
+    auto* tabla = d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"));
+    auto* quitar = d.findChild<QPushButton*>(QStringLiteral("quitarAviso"));
+    ASSERT_TRUE(tabla && quitar);
+    EXPECT_EQ(tabla->accessibleName(), QStringLiteral("Avisos"));
+    EXPECT_FALSE(quitar->accessibleName().isEmpty());
+    ASSERT_EQ(tabla->rowCount(), 2);
+    EXPECT_EQ(tabla->item(0, 0)->text(), QStringLiteral("Orto"));
+    EXPECT_EQ(tabla->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^mañana 6:\\d\\d$"))
+                    .match(tabla->item(0, 1)->text())
+                    .hasMatch())
+        << tabla->item(0, 1)->text().toStdString();
+    EXPECT_EQ(tabla->item(0, 2)->text(), QStringLiteral("Valparaíso"));
+    EXPECT_EQ(tabla->item(1, 0)->text(), QStringLiteral("Ocaso en 30 min"));
+    EXPECT_EQ(tabla->item(1, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(tabla->item(1, 1)->text(), QStringLiteral("desactivado"));
+    EXPECT_EQ(tabla->item(1, 3)->text(), QStringLiteral("Regar"));
+
+    // Enabled: written, and its next instant shown (half an hour before a
+    // sunset after 20:00).
+    tabla->item(1, 0)->setCheckState(Qt::Checked);
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        EXPECT_EQ(s.value(QStringLiteral("aviso_2/activo")).toString(), QStringLiteral("true"));
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^mañana 20:\\d\\d$"))
+                    .match(tabla->item(1, 1)->text())
+                    .hasMatch())
+        << tabla->item(1, 1)->text().toStdString();
+
+    // The first one chosen and removed.
+    EXPECT_FALSE(quitar->isEnabled());
+    tabla->selectRow(0);
+    ASSERT_TRUE(quitar->isEnabled());
+    QTest::mouseClick(quitar, Qt::LeftButton);
+    QSettings s(ruta, QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    ASSERT_EQ(l.recordatorios.size(), 1u);
+    EXPECT_EQ(l.recordatorios[0].numero, 2);
+    EXPECT_EQ(tabla->rowCount(), 1);
+}
+
+}  // namespace
