@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/avisos.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,6 +34,10 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     estado_->setWordWrap(true);
     estado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     capas->addWidget(estado_);
+    servicio_ = new QLabel(this);
+    servicio_->setObjectName(QStringLiteral("estadoServicio"));
+    servicio_->setWordWrap(true);
+    capas->addWidget(servicio_);
     tabla_ = new QTableWidget(0, 4, this);
     tabla_->setObjectName(QStringLiteral("tablaAvisos"));
     tabla_->setAccessibleName(QStringLiteral("Avisos"));
@@ -46,15 +53,21 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     quitar_ = botones->addButton(QStringLiteral("&Quitar"), QDialogButtonBox::ActionRole);
     quitar_->setObjectName(QStringLiteral("quitarAviso"));
     quitar_->setAccessibleName(QStringLiteral("Quitar el aviso elegido"));
+    probar_ = botones->addButton(QStringLiteral("&Probar"), QDialogButtonBox::ActionRole);
+    probar_->setObjectName(QStringLiteral("probarAviso"));
+    probar_->setAccessibleName(QStringLiteral("Probar el aviso elegido: notificarlo ahora"));
     botones->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Cerrar"));
     capas->addWidget(botones);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(quitar_, &QPushButton::clicked, this, &DialogoAvisos::Quita);
+    connect(probar_, &QPushButton::clicked, this, &DialogoAvisos::Prueba);
     connect(tabla_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!llenando_ && item->column() == 0) CambiaActivo(item->row());
     });
-    connect(tabla_, &QTableWidget::itemSelectionChanged, this,
-            [this] { quitar_->setEnabled(!tabla_->selectedItems().isEmpty()); });
+    connect(tabla_, &QTableWidget::itemSelectionChanged, this, [this] {
+        quitar_->setEnabled(!tabla_->selectedItems().isEmpty());
+        probar_->setEnabled(!tabla_->selectedItems().isEmpty());
+    });
     resize(720, 320);
     Actualiza();
 }
@@ -96,6 +109,11 @@ void DialogoAvisos::Actualiza() {
     }
     tabla_->resizeColumnsToContents();
     quitar_->setEnabled(false);
+    probar_->setEnabled(false);
+    servicio_->setText(ServicioEnMarcha()
+                           ? QStringLiteral("El servicio de avisos está en marcha en esta sesión.")
+                           : QStringLiteral("El servicio de avisos no está en marcha: se inicia "
+                                            "al entrar en la sesión, o con vespalba-avisos."));
     llenando_ = false;
 }
 
@@ -126,6 +144,37 @@ void DialogoAvisos::Quita() {
         }
     }
     Actualiza();
+}
+
+bool DialogoAvisos::ServicioEnMarcha() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() != nullptr &&
+           bus.interface()->isServiceRegistered(QLatin1String(Recordatorios::NombreEnElBus));
+}
+
+void DialogoAvisos::Prueba() {
+    const QList<QTableWidgetItem*> elegidos = tabla_->selectedItems();
+    if (elegidos.isEmpty()) return;
+    const int numero = tabla_->item(elegidos.front()->row(), 0)->data(RolNumero).toInt();
+    if (!ServicioEnMarcha()) {
+        servicio_->setText(
+            QStringLiteral("No se puede probar: el servicio de avisos no está en "
+                           "marcha (se inicia al entrar en la sesión, o con "
+                           "vespalba-avisos)."));
+        return;
+    }
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QLatin1String(Recordatorios::NombreEnElBus), QLatin1String(Recordatorios::RutaEnElBus),
+        QLatin1String(Recordatorios::InterfazEnElBus), QStringLiteral("Prueba"));
+    m << numero;
+    const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    const QString motivo = r.type() == QDBusMessage::ReplyMessage
+                               ? r.arguments().value(0).toString()
+                               : r.errorMessage();
+    servicio_->setText(
+        motivo.isEmpty()
+            ? QStringLiteral("Aviso %1 notificado como prueba.").arg(numero)
+            : QStringLiteral("No se pudo probar el aviso %1: %2.").arg(numero).arg(motivo));
 }
 
 }  // namespace Vespalba::Almanaque

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The almanac's "Avisos" dialog: the reminders of vespalba-avisos
 // (recordatorios/recordatorios.h) with their next instants ("hoy 20:19"),
-// each enabled or disabled by its check box, removed with "Quitar"; the
-// changes written to the reminders file as vespalba-avisos writes them, so
-// that its service follows them at once.
+// each enabled or disabled by its check box, removed with "Quitar", tried
+// with "Probar" (the service notifies it at once, over D-Bus); whether the
+// service runs in the session. The changes are written to the reminders
+// file as vespalba-avisos writes them, so that its service follows them at
+// once.
 #pragma once
 
 #include <QDialog>
@@ -30,12 +32,17 @@ public:
 private:
     void CambiaActivo(int fila);
     void Quita();
+    void Prueba();
+    // Whether the service owns its name on the session bus.
+    static bool ServicioEnMarcha();
 
     QString archivo_;
     std::function<qint64()> ahora_;
     QLabel* estado_ = nullptr;
+    QLabel* servicio_ = nullptr;
     QTableWidget* tabla_ = nullptr;
     QPushButton* quitar_ = nullptr;
+    QPushButton* probar_ = nullptr;
     bool llenando_ = false;
 };
 

@@ -236,8 +236,23 @@ void Servicio::LlegaSenal() {
     }
 }
 
-void Servicio::Notifica(const Recordatorio& r, const Dias::Objetivo& o, qint64 retraso) {
-    const QString resumen = Recordatorios::Resumen(r);
+QString Servicio::Prueba(int numero) {
+    const std::unique_ptr<QSettings> s(Recordatorios::AbreArchivo());
+    const Recordatorios::Lista lista = Recordatorios::LeeRecordatorios(*s);
+    for (const Recordatorio& r : lista.recordatorios) {
+        if (r.numero != numero) continue;
+        const Dias::Objetivo o = Recordatorios::ProximoAviso(r, Ahora());
+        if (!o.instante) return QStringLiteral("no ocurre en un año");
+        Notifica(r, o, 0, true);
+        return {};
+    }
+    return QStringLiteral("no hay aviso %1 (o no es válido)").arg(numero);
+}
+
+void Servicio::Notifica(const Recordatorio& r, const Dias::Objetivo& o, qint64 retraso,
+                        bool prueba) {
+    const QString resumen =
+        (prueba ? QStringLiteral("Prueba: ") : QString()) + Recordatorios::Resumen(r);
     const Dias::Instante& suceso = *o.suceso;
     QStringList cuerpo;
     if (!r.texto.isEmpty()) cuerpo << r.texto;

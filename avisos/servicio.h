@@ -23,10 +23,9 @@
 
 namespace Vespalba::Avisos {
 
-// The name the service owns on the session bus, and its object and
-// interface (method Recarga: read the reminders again).
-inline constexpr char NombreEnElBus[] = "org.example.vespalba.Avisos";
-inline constexpr char RutaEnElBus[] = "/org/example/vespalba/Avisos";
+// The name the service owns on the session bus, its object and interface.
+using Recordatorios::NombreEnElBus;
+using Recordatorios::RutaEnElBus;
 
 // How late a notification may still be given, seconds: a reminder whose
 // instant passed less than this ago (the machine was suspended, the clock
@@ -48,6 +47,10 @@ public:
 public Q_SLOTS:
     // D-Bus: read the reminders file again and reschedule.
     Q_SCRIPTABLE void Recarga();
+    // D-Bus: notifies reminder N now, as a test (its summary begins
+    // "Prueba: "), on its next occurrence; the reason when it cannot
+    // (no such reminder, none within a year), or empty.
+    Q_SCRIPTABLE QString Prueba(int numero);
 
 private Q_SLOTS:
     void Vence();
@@ -61,7 +64,8 @@ private:
     void Lee();
     void Programa(qint64 ahora);
     void Despierta();
-    void Notifica(const Recordatorios::Recordatorio& r, const Dias::Objetivo& o, qint64 retraso);
+    void Notifica(const Recordatorios::Recordatorio& r, const Dias::Objetivo& o, qint64 retraso,
+                  bool prueba = false);
     void Vigila();
 
     int temporizador_ = -1;

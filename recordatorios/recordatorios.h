@@ -23,6 +23,14 @@
 
 namespace Vespalba::Recordatorios {
 
+// The name the reminder service owns on the D-Bus session bus, its object
+// and interface: methods Recarga() (read the file again) and
+// Prueba(int N) -> string (notify reminder N now, as a test; the reason
+// when it cannot, or empty).
+inline constexpr char NombreEnElBus[] = "org.example.vespalba.Avisos";
+inline constexpr char RutaEnElBus[] = "/org/example/vespalba/Avisos";
+inline constexpr char InterfazEnElBus[] = "org.example.vespalba.Avisos";
+
 // Days of the week as a mask: bit 0 Monday ... bit 6 Sunday.
 inline constexpr unsigned TodosLosDias = 0x7f;
 

@@ -4,6 +4,7 @@
 // check box and removed with "Quitar", each change written to the file.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -30,6 +31,9 @@ Recordatorios::Recordatorio EnValparaiso(int numero, Dias::TipoSuceso tipo) {
 
 TEST(AlmanaqueAvisos, ListaActivaYQuita) {
     QTemporaryDir dir;
+    // A session bus that is not there, whatever the machine has.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
     const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
     {
         QSettings s(ruta, QSettings::IniFormat);
@@ -75,9 +79,19 @@ TEST(AlmanaqueAvisos, ListaActivaYQuita) {
         << tabla->item(1, 1)->text().toStdString();
 
     // The first one chosen and removed.
+    // No service (the test's session bus is none): said, and «Probar» says
+    // why it cannot.
+    auto* servicio = d.findChild<QLabel*>(QStringLiteral("estadoServicio"));
+    auto* probar = d.findChild<QPushButton*>(QStringLiteral("probarAviso"));
+    ASSERT_TRUE(servicio && probar);
+    EXPECT_TRUE(servicio->text().contains(QStringLiteral("no está en marcha")));
     EXPECT_FALSE(quitar->isEnabled());
+    EXPECT_FALSE(probar->isEnabled());
     tabla->selectRow(0);
     ASSERT_TRUE(quitar->isEnabled());
+    ASSERT_TRUE(probar->isEnabled());
+    QTest::mouseClick(probar, Qt::LeftButton);
+    EXPECT_TRUE(servicio->text().startsWith(QStringLiteral("No se puede probar")));
     QTest::mouseClick(quitar, Qt::LeftButton);
     QSettings s(ruta, QSettings::IniFormat);
     const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);

@@ -12,6 +12,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,30 @@ TEST_F(ServicioAvisos, AgregarALaVezNoPierdeNinguno) {
     }
     textos.sort();
     EXPECT_EQ(textos, QStringList({"0", "1", "2", "3", "4", "5", "6", "7"}));
+}
+
+// Prueba(N) on the bus, as the almanac's «Probar» calls it: the reminder
+// notified at once, its summary marked as a test; an unknown number says so.
+TEST_F(ServicioAvisos, PruebaPorElBus) {
+    ArrancaServidor();
+    Agrega(QStringList{"ocaso", "--margen", "-30m", "--texto", "Regar"} + Valparaiso);
+    ArrancaServicio();
+    QDBusConnection c = QDBusConnection::connectToBus(direccion_, QStringLiteral("prueba"));
+    auto llama = [&](int n) {
+        const QDBusMessage m = QDBusMessage::createMethodCall(
+            "org.example.vespalba.Avisos", "/org/example/vespalba/Avisos",
+            "org.example.vespalba.Avisos", "Prueba");
+        return c.call(QDBusMessage(m) << n, QDBus::Block, 10000);
+    };
+    QDBusMessage r = llama(1);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(r.arguments().value(0).toString(), QString());
+    const std::vector<QJsonObject> n = Espera(1, 5000);
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0]["resumen"].toString(), QStringLiteral("Prueba: Ocaso en 30 min"));
+    EXPECT_TRUE(n[0]["cuerpo"].toString().startsWith(QStringLiteral("Regar\nValparaíso\n")));
+    r = llama(7);
+    EXPECT_TRUE(r.arguments().value(0).toString().contains(QStringLiteral("no hay aviso 7")));
 }
 
 // One service per session; SIGTERM ends it with status 0.
