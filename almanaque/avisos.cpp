@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/avisos.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -14,6 +20,8 @@
 
 #include <memory>
 
+#include "dias/lectura.h"
+#include "dias/presente.h"
 #include "recordatorios/recordatorios.h"
 
 namespace Vespalba::Almanaque {
@@ -25,6 +33,104 @@ using Recordatorios::Recordatorio;
 constexpr int RolNumero = Qt::UserRole + 1;
 
 }  // namespace
+
+FormularioAviso::FormularioAviso(Recordatorio base, QWidget* padre)
+    : QDialog(padre), base_(std::move(base)) {
+    setWindowTitle(QStringLiteral("Nuevo aviso en %1").arg(Recordatorios::NombreDelLugar(base_)));
+    auto* forma = new QFormLayout(this);
+    evento_ = new QComboBox(this);
+    evento_->setObjectName(QStringLiteral("eventoAviso"));
+    for (const Dias::TipoSuceso t : Dias::TiposDeSuceso) {
+        evento_->addItem(Dias::EtiquetaSuceso(t), int(t));
+    }
+    evento_->setCurrentIndex(int(Dias::TipoSuceso::Ocaso));
+    forma->addRow(QStringLiteral("&Suceso:"), evento_);
+    altura_ = new QDoubleSpinBox(this);
+    altura_->setObjectName(QStringLiteral("alturaAviso"));
+    altura_->setRange(Dias::AlturaProximoMinima, Dias::AlturaProximoMaxima);
+    altura_->setDecimals(1);
+    altura_->setSuffix(QStringLiteral("°"));
+    forma->addRow(QStringLiteral("Altura del So&l:"), altura_);
+    auto actualizaAltura = [this] {
+        const auto t = Dias::TipoSuceso(evento_->currentData().toInt());
+        altura_->setEnabled(t == Dias::TipoSuceso::SolSube || t == Dias::TipoSuceso::SolBaja);
+    };
+    connect(evento_, &QComboBox::currentIndexChanged, this, actualizaAltura);
+    actualizaAltura();
+    margen_ = new QLineEdit(QStringLiteral("0m"), this);
+    margen_->setObjectName(QStringLiteral("margenAviso"));
+    margen_->setToolTip(
+        QStringLiteral("Antes (-30m) o después (+1h) del suceso, un día como mucho"));
+    forma->addRow(QStringLiteral("&Margen:"), margen_);
+    auto* semana = new QWidget(this);
+    auto* filaDias = new QHBoxLayout(semana);
+    filaDias->setContentsMargins(0, 0, 0, 0);
+    const QStringList nombres = {
+        QStringLiteral("lun"), QStringLiteral("mar"), QStringLiteral("mié"), QStringLiteral("jue"),
+        QStringLiteral("vie"), QStringLiteral("sáb"), QStringLiteral("dom")};
+    const QStringList largos = {QStringLiteral("lunes"),     QStringLiteral("martes"),
+                                QStringLiteral("miércoles"), QStringLiteral("jueves"),
+                                QStringLiteral("viernes"),   QStringLiteral("sábado"),
+                                QStringLiteral("domingo")};
+    for (int i = 0; i < 7; ++i) {
+        auto* c = new QCheckBox(nombres[i], semana);
+        c->setChecked(true);
+        c->setAccessibleName(largos[i]);
+        filaDias->addWidget(c);
+        dias_.push_back(c);
+    }
+    forma->addRow(QStringLiteral("Días:"), semana);
+    texto_ = new QLineEdit(this);
+    texto_->setObjectName(QStringLiteral("textoAviso"));
+    texto_->setMaxLength(Recordatorios::MaximoTexto);
+    forma->addRow(QStringLiteral("&Texto:"), texto_);
+    sonido_ = new QCheckBox(QStringLiteral("Con s&onido"), this);
+    sonido_->setChecked(true);
+    forma->addRow(sonido_);
+    problema_ = new QLabel(this);
+    problema_->setObjectName(QStringLiteral("problemaAviso"));
+    problema_->setWordWrap(true);
+    forma->addRow(problema_);
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Agregar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    forma->addRow(botones);
+    connect(botones, &QDialogButtonBox::accepted, this, [this] {
+        if (Lee()) accept();
+    });
+    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+std::optional<Recordatorio> FormularioAviso::Lee() {
+    Recordatorio r = base_;
+    r.suceso.tipo = Dias::TipoSuceso(evento_->currentData().toInt());
+    if (altura_->isEnabled()) r.suceso.altura = altura_->value();
+    const std::optional<qint64> margen = Dias::LeeDuracion(margen_->text(), true);
+    if (!margen || std::llabs(*margen) > Dias::MargenMaximo) {
+        problema_->setText(
+            QStringLiteral(
+                "El margen «%1» no vale: escriba una duración con signo, como -30m (antes del "
+                "suceso) o +1h15m (después), de un día como mucho.")
+                .arg(margen_->text()));
+        margen_->setFocus();
+        return std::nullopt;
+    }
+    r.ajuste.margen = *margen;
+    unsigned dias = 0;
+    for (std::size_t i = 0; i < dias_.size(); ++i) {
+        if (dias_[i]->isChecked()) dias |= 1u << unsigned(i);
+    }
+    if (dias == 0) {
+        problema_->setText(QStringLiteral("Elija al menos un día de la semana."));
+        return std::nullopt;
+    }
+    r.dias = dias;
+    r.texto = texto_->text().simplified();
+    r.sonido = sonido_->isChecked();
+    r.activo = true;
+    problema_->clear();
+    return r;
+}
 
 DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWidget* padre)
     : QDialog(padre), archivo_(std::move(archivo)), ahora_(std::move(ahora)) {
@@ -53,6 +159,16 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     quitar_ = botones->addButton(QStringLiteral("&Quitar"), QDialogButtonBox::ActionRole);
     quitar_->setObjectName(QStringLiteral("quitarAviso"));
     quitar_->setAccessibleName(QStringLiteral("Quitar el aviso elegido"));
+    agregar_ = botones->addButton(QStringLiteral("&Agregar…"), QDialogButtonBox::ActionRole);
+    agregar_->setObjectName(QStringLiteral("agregarAviso"));
+    agregar_->setAccessibleName(QStringLiteral("Agregar un aviso en el lugar mostrado"));
+    agregar_->setEnabled(false);
+    connect(agregar_, &QPushButton::clicked, this, [this] {
+        if (!base_) return;
+        FormularioAviso forma(*base_, this);
+        if (forma.exec() != QDialog::Accepted) return;
+        if (const std::optional<Recordatorio> r = forma.Lee()) Agrega(*r);
+    });
     probar_ = botones->addButton(QStringLiteral("&Probar"), QDialogButtonBox::ActionRole);
     probar_->setObjectName(QStringLiteral("probarAviso"));
     probar_->setAccessibleName(QStringLiteral("Probar el aviso elegido: notificarlo ahora"));
@@ -144,6 +260,32 @@ void DialogoAvisos::Quita() {
         }
     }
     Actualiza();
+}
+
+void DialogoAvisos::PonLugar(const Recordatorio& base) {
+    base_ = base;
+    agregar_->setEnabled(true);
+    agregar_->setToolTip(QStringLiteral("Un aviso en %1").arg(Recordatorios::NombreDelLugar(base)));
+}
+
+bool DialogoAvisos::Agrega(Recordatorio r) {
+    bool escrito = false;
+    {
+        const std::unique_ptr<QLockFile> cerrojo = Recordatorios::CierraParaCambiar(archivo_);
+        QSettings s(archivo_, QSettings::IniFormat);
+        if (const QString problema = Recordatorios::ProblemaDelArchivo(s); !problema.isEmpty()) {
+            estado_->setText(QStringLiteral("%1 %2: corríjalo o bórrelo; no se escribe en él.")
+                                 .arg(archivo_, problema));
+            return false;
+        }
+        r.numero = Recordatorios::NumeroNuevo(s);
+        Recordatorios::EscribeRecordatorio(s, r);
+        s.sync();
+        escrito = s.status() == QSettings::NoError;
+    }
+    Actualiza();
+    if (!escrito) estado_->setText(QStringLiteral("No se pudo escribir %1.").arg(archivo_));
+    return escrito;
 }
 
 bool DialogoAvisos::ServicioEnMarcha() {

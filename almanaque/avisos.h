@@ -12,12 +12,44 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+#include <optional>
+
+#include "recordatorios/recordatorios.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace Vespalba::Almanaque {
+
+// The form of a new reminder at a place: the event (with the Sun's
+// altitude for sube and baja), the margin as typed ("-30m"), the days of
+// the week, a text, sound.
+class FormularioAviso : public QDialog {
+    Q_OBJECT
+public:
+    // `base`: the place and civil time the reminder is for.
+    explicit FormularioAviso(Recordatorios::Recordatorio base, QWidget* padre = nullptr);
+    // The reminder as filled in; none, with the reason shown, when a value
+    // is not valid (the margin).
+    std::optional<Recordatorios::Recordatorio> Lee();
+
+private:
+    Recordatorios::Recordatorio base_;
+    QComboBox* evento_ = nullptr;
+    QDoubleSpinBox* altura_ = nullptr;
+    QLineEdit* margen_ = nullptr;
+    std::vector<QCheckBox*> dias_;
+    QLineEdit* texto_ = nullptr;
+    QCheckBox* sonido_ = nullptr;
+    QLabel* problema_ = nullptr;
+};
 
 class DialogoAvisos : public QDialog {
     Q_OBJECT
@@ -28,6 +60,12 @@ public:
 
     // Reads the file again and fills the list.
     void Actualiza();
+    // The place and civil time a new reminder is for (the almanac's shown
+    // place); without it «Agregar» is disabled.
+    void PonLugar(const Recordatorios::Recordatorio& base);
+    // Adds `r` to the file with the next number; false when the file cannot
+    // be written (the reason is shown).
+    bool Agrega(Recordatorios::Recordatorio r);
 
 private:
     void CambiaActivo(int fila);
@@ -43,6 +81,8 @@ private:
     QTableWidget* tabla_ = nullptr;
     QPushButton* quitar_ = nullptr;
     QPushButton* probar_ = nullptr;
+    QPushButton* agregar_ = nullptr;
+    std::optional<Recordatorios::Recordatorio> base_;
     bool llenando_ = false;
 };
 

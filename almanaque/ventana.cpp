@@ -819,6 +819,13 @@ void VentanaAlmanaque::ConstruyeMenus() {
         } else {
             dialogoAvisos_->Actualiza();
         }
+        // A new reminder is for the shown place, in the shown civil time.
+        Recordatorios::Recordatorio base;
+        base.lugar = {sitio_.nombre, sitio_.nombreCompleto, sitio_.latitud, sitio_.longitud,
+                      sitio_.zona};
+        base.zonaHoraria = consulta_.zonaHoraria;
+        base.zona = consulta_.zona;
+        dialogoAvisos_->PonLugar(base);
         dialogoAvisos_->show();
         dialogoAvisos_->raise();
         dialogoAvisos_->activateWindow();

@@ -4,7 +4,10 @@
 // check box and removed with "Quitar", each change written to the file.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -98,6 +101,56 @@ TEST(AlmanaqueAvisos, ListaActivaYQuita) {
     ASSERT_EQ(l.recordatorios.size(), 1u);
     EXPECT_EQ(l.recordatorios[0].numero, 2);
     EXPECT_EQ(tabla->rowCount(), 1);
+}
+
+// A new reminder from the form, at the place given: written with the next
+// number; a margin that is no duration is refused with the reason.
+TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
+    QTemporaryDir dir;
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
+    auto* agregar = d.findChild<QPushButton*>(QStringLiteral("agregarAviso"));
+    ASSERT_TRUE(agregar);
+    EXPECT_FALSE(agregar->isEnabled());  // no place yet
+    const Recordatorios::Recordatorio base = EnValparaiso(0, Dias::TipoSuceso::Orto);
+    d.PonLugar(base);
+    EXPECT_TRUE(agregar->isEnabled());
+
+    Almanaque::FormularioAviso forma(base);
+    auto* evento = forma.findChild<QComboBox*>(QStringLiteral("eventoAviso"));
+    auto* altura = forma.findChild<QDoubleSpinBox*>(QStringLiteral("alturaAviso"));
+    auto* margen = forma.findChild<QLineEdit*>(QStringLiteral("margenAviso"));
+    auto* texto = forma.findChild<QLineEdit*>(QStringLiteral("textoAviso"));
+    ASSERT_TRUE(evento && altura && margen && texto);
+    EXPECT_FALSE(altura->isEnabled());
+    evento->setCurrentIndex(evento->findData(int(Dias::TipoSuceso::SolSube)));
+    EXPECT_TRUE(altura->isEnabled());
+    altura->setValue(10.5);
+    margen->setText(QStringLiteral("media hora"));
+    EXPECT_FALSE(forma.Lee());
+    EXPECT_TRUE(forma.findChild<QLabel*>(QStringLiteral("problemaAviso"))
+                    ->text()
+                    .contains(QStringLiteral("«media hora»")));
+    margen->setText(QStringLiteral("-30m"));
+    texto->setText(QStringLiteral("  Salir a mirar  "));
+    const std::optional<Recordatorios::Recordatorio> r = forma.Lee();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(d.Agrega(*r));
+    ASSERT_TRUE(d.Agrega(*r));
+    QSettings s(ruta, QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    ASSERT_EQ(l.recordatorios.size(), 2u);
+    EXPECT_EQ(l.recordatorios[1].numero, 2);
+    const Recordatorios::Recordatorio& leido = l.recordatorios[0];
+    EXPECT_EQ(leido.suceso.tipo, Dias::TipoSuceso::SolSube);
+    EXPECT_EQ(leido.suceso.altura, 10.5);
+    EXPECT_EQ(leido.ajuste.margen, -1800);
+    EXPECT_EQ(leido.texto, QStringLiteral("Salir a mirar"));
+    EXPECT_EQ(leido.lugar, base.lugar);
+    EXPECT_EQ(leido.zonaHoraria, QStringLiteral("America/Santiago"));
+    EXPECT_EQ(d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"))->rowCount(), 2);
 }
 
 }  // namespace
