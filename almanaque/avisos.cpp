@@ -62,6 +62,14 @@ FormularioAviso::FormularioAviso(Recordatorio base, QWidget* padre)
     margen_->setToolTip(
         QStringLiteral("Antes (-30m) o después (+1h) del suceso, un día como mucho"));
     forma->addRow(QStringLiteral("&Margen:"), margen_);
+    noAntes_ = new QLineEdit(this);
+    noAntes_->setObjectName(QStringLiteral("noAntesAviso"));
+    noAntes_->setPlaceholderText(QStringLiteral("HH:MM"));
+    forma->addRow(QStringLiteral("&No antes de:"), noAntes_);
+    noDespues_ = new QLineEdit(this);
+    noDespues_->setObjectName(QStringLiteral("noDespuesAviso"));
+    noDespues_->setPlaceholderText(QStringLiteral("HH:MM"));
+    forma->addRow(QStringLiteral("No &después de:"), noDespues_);
     auto* semana = new QWidget(this);
     auto* filaDias = new QHBoxLayout(semana);
     filaDias->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +124,25 @@ std::optional<Recordatorio> FormularioAviso::Lee() {
         return std::nullopt;
     }
     r.ajuste.margen = *margen;
+    r.ajuste.noAntes.reset();
+    r.ajuste.noDespues.reset();
+    for (QLineEdit* caja : {noAntes_, noDespues_}) {
+        const QString t = caja->text().trimmed();
+        if (t.isEmpty()) continue;
+        const std::optional<int> m = Dias::LeeHoraDelDia(t);
+        if (!m) {
+            problema_->setText(
+                QStringLiteral("«%1» no es una hora del reloj: escriba de 0:00 a 23:59, como 7:00.")
+                    .arg(t));
+            caja->setFocus();
+            return std::nullopt;
+        }
+        (caja == noAntes_ ? r.ajuste.noAntes : r.ajuste.noDespues) = m;
+    }
+    if (r.ajuste.noAntes && r.ajuste.noDespues && *r.ajuste.noAntes > *r.ajuste.noDespues) {
+        problema_->setText(QStringLiteral("«No antes de» es más tarde que «No después de»."));
+        return std::nullopt;
+    }
     unsigned dias = 0;
     for (std::size_t i = 0; i < dias_.size(); ++i) {
         if (dias_[i]->isChecked()) dias |= 1u << unsigned(i);

@@ -29,8 +29,9 @@ class QTableWidget;
 namespace Vespalba::Almanaque {
 
 // The form of a new reminder at a place: the event (with the Sun's
-// altitude for sube and baja), the margin as typed ("-30m"), the days of
-// the week, a text, sound.
+// altitude for sube and baja), the margin as typed ("-30m"), the clock
+// times it is held within ("7:00", optional), the days of the week, a
+// text, sound.
 class FormularioAviso : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +46,8 @@ private:
     QComboBox* evento_ = nullptr;
     QDoubleSpinBox* altura_ = nullptr;
     QLineEdit* margen_ = nullptr;
+    QLineEdit* noAntes_ = nullptr;    // HH:MM or empty
+    QLineEdit* noDespues_ = nullptr;  // HH:MM or empty
     std::vector<QCheckBox*> dias_;
     QLineEdit* texto_ = nullptr;
     QCheckBox* sonido_ = nullptr;

@@ -134,6 +134,15 @@ TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
                     ->text()
                     .contains(QStringLiteral("«media hora»")));
     margen->setText(QStringLiteral("-30m"));
+    auto* noAntes = forma.findChild<QLineEdit*>(QStringLiteral("noAntesAviso"));
+    auto* noDespues = forma.findChild<QLineEdit*>(QStringLiteral("noDespuesAviso"));
+    ASSERT_TRUE(noAntes && noDespues);
+    noAntes->setText(QStringLiteral("25:00"));
+    EXPECT_FALSE(forma.Lee());
+    noAntes->setText(QStringLiteral("9:00"));
+    noDespues->setText(QStringLiteral("8:00"));
+    EXPECT_FALSE(forma.Lee());
+    noDespues->clear();
     texto->setText(QStringLiteral("  Salir a mirar  "));
     const std::optional<Recordatorios::Recordatorio> r = forma.Lee();
     ASSERT_TRUE(r);
@@ -147,6 +156,8 @@ TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
     EXPECT_EQ(leido.suceso.tipo, Dias::TipoSuceso::SolSube);
     EXPECT_EQ(leido.suceso.altura, 10.5);
     EXPECT_EQ(leido.ajuste.margen, -1800);
+    EXPECT_EQ(leido.ajuste.noAntes, 9 * 60);
+    EXPECT_FALSE(leido.ajuste.noDespues);
     EXPECT_EQ(leido.texto, QStringLiteral("Salir a mirar"));
     EXPECT_EQ(leido.lugar, base.lugar);
     EXPECT_EQ(leido.zonaHoraria, QStringLiteral("America/Santiago"));
