@@ -5,8 +5,10 @@
 #include <QIcon>
 #include <QSettings>
 
+#include <cstdio>
 #include <memory>
 
+#include "almanaque/argumentos.h"
 #include "almanaque/ventana.h"
 #include "interfaz/idioma.h"
 #include "interfaz/pintado.h"
@@ -25,6 +27,14 @@ int main(int argc, char** argv) {
     // Qt's own dialogs (the file dialog, the question before replacing a
     // file, the print preview) in Spanish, as the rest of the window.
     Vespalba::CargaTraduccionesQt(aplicacion);
+    // A place, zone and date to open on (vespalba-avisos' "Abrir el
+    // almanaque"); none: as the window was left.
+    const Vespalba::Almanaque::Argumentos pedido =
+        Vespalba::Almanaque::LeeArgumentos(QApplication::arguments());
+    if (!pedido.problema.isEmpty()) {
+        std::fprintf(stderr, "vespalba-almanaque: %s\n", pedido.problema.toUtf8().constData());
+        return 2;
+    }
 
     // ~/.config/vespalba/vespalba-almanaque.conf, and the settings both
     // programs share, ~/.config/vespalba/vespalba.conf.
@@ -36,6 +46,7 @@ int main(int argc, char** argv) {
                                     QStringLiteral("vespalba"), QStringLiteral("vespalba"));
     Vespalba::Almanaque::VentanaAlmanaque ventana(
         std::move(propios), std::move(comunes), [] { return QDateTime::currentSecsSinceEpoch(); });
+    ventana.AbreEn(pedido);
     ventana.show();
     // The icon, drawn from its SVG by Qt's SVG icon plugin, once the window
     // is seen: the window manager takes it whenever it comes.

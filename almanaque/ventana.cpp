@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "almanaque/ventana.h"
 
+#include "almanaque/avisos.h"
+#include "recordatorios/recordatorios.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -842,6 +845,27 @@ void VentanaAlmanaque::ConstruyeMenus() {
         mas->setToolTip(QStringLiteral("Más menús"));
     }
 
+    // The reminders of vespalba-avisos: a window of their own, not modal.
+    QMenu* avisos = menuBar()->addMenu(QStringLiteral("A&visos"));
+    avisos->addAction(QStringLiteral("&Avisos del escritorio…"), this, [this] {
+        if (!dialogoAvisos_) {
+            dialogoAvisos_ = new DialogoAvisos(Recordatorios::RutaDelArchivo(), ahora_, this);
+            dialogoAvisos_->setAttribute(Qt::WA_DeleteOnClose);
+        } else {
+            dialogoAvisos_->Actualiza();
+        }
+        // A new reminder is for the shown place, in the shown civil time.
+        Recordatorios::Recordatorio base;
+        base.lugar = {sitio_.nombre, sitio_.nombreCompleto, sitio_.latitud, sitio_.longitud,
+                      sitio_.zona};
+        base.zonaHoraria = consulta_.zonaHoraria;
+        base.zona = consulta_.zona;
+        dialogoAvisos_->PonLugar(base);
+        dialogoAvisos_->show();
+        dialogoAvisos_->raise();
+        dialogoAvisos_->activateWindow();
+    });
+
     QMenu* ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
     ayuda->addAction(QStringLiteral("&Acerca del almanaque"), this, [this] {
         QMessageBox::about(
@@ -949,6 +973,12 @@ void VentanaAlmanaque::EligeZona(const EleccionZona& zona) {
     zona_ = zona;
     MuestraAvisoLugar(QString());
     Recalcula();
+}
+
+void VentanaAlmanaque::AbreEn(const Argumentos& pedido) {
+    if (pedido.sitio) EligeSitio(*pedido.sitio);
+    if (pedido.zona) EligeZona(*pedido.zona);
+    if (pedido.fecha) EligeFecha(*pedido.fecha);
 }
 
 // ----------------------------------------------------------------- the date

@@ -9,11 +9,13 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSettings>
 
 #include <functional>
 #include <memory>
 
+#include "almanaque/argumentos.h"
 #include "almanaque/modelo.h"
 #include "almanaque/preferencias.h"
 #include "salidas/peticion.h"
@@ -45,6 +47,7 @@ class PanelAhora;
 class GraficoAnio;
 class PanelMapa;
 class ModeloMes;
+class DialogoAvisos;
 
 class VentanaAlmanaque : public QMainWindow {
     Q_OBJECT
@@ -70,6 +73,10 @@ public:
     void EligeSitio(const Sitio& sitio);
     void EligeZona(const EleccionZona& zona);
     void EligeFecha(QDate fecha);
+    // Shows what the command line asked for (argumentos.h): the place in
+    // its zone (over the zone choice remembered), the date; what was not
+    // asked for stays as it is.
+    void AbreEn(const Argumentos& pedido);
 
 protected:
     // Once shown, and whenever the platform's frame changes (a window
@@ -136,6 +143,8 @@ private:
     // place line of bare coordinates is written again when it is ready.
     QTimer* esperaCercania_ = nullptr;
     std::function<qint64()> ahora_;
+    // The reminders' window while it is open (menu Avisos).
+    QPointer<DialogoAvisos> dialogoAvisos_;
     Preferencias preferencias_;
 
     Sitio sitio_;

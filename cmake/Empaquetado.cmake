@@ -2,7 +2,8 @@
 # Install rules and the Debian package of Vespalba.
 #
 # `cmake --install <dir> --prefix <p>` lays out:
-#   <p>/bin/vespalba, <p>/bin/vespalba-tabla, <p>/bin/vespalba-almanaque
+#   <p>/bin/vespalba, <p>/bin/vespalba-tabla, <p>/bin/vespalba-almanaque, <p>/bin/vespalba-avisos
+#   <p>/etc/xdg/autostart/vespalba-avisos.desktop (the reminder service at login)
 #   <p>/lib/<arch>/vespalba/vespalba-tabla-dibujo.so (vespalba-tabla's drawings, by dlopen)
 #   <p>/share/applications/vespalba.desktop        (Exec=vespalba, Icon=vespalba)
 #   <p>/share/applications/vespalba-almanaque.desktop (the same for the almanac)
@@ -11,7 +12,8 @@
 #   metadata, which software centres list)
 #   <p>/share/icons/hicolor/scalable/apps/vespalba.svg, .../64x64/apps/vespalba.png
 #   (and vespalba-almanaque.svg, .png)
-#   <p>/share/man/es/man1/vespalba.1.gz, vespalba-tabla.1.gz, vespalba-almanaque.1.gz
+#   <p>/share/man/es/man1/vespalba.1.gz, vespalba-tabla.1.gz, vespalba-almanaque.1.gz,
+#   vespalba-avisos.1.gz
 #   (Spanish manual pages)
 #   <p>/share/doc/vespalba/copyright, changelog.gz (what Debian asks of a package)
 #   <p>/share/vespalba/zonas.idx (the time-zone boundaries' index, ODbL-1.0)
@@ -31,7 +33,7 @@ set(VESPALBA_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vespalba")
 set(VESPALBA_FECHA_VERSION "2026-12-10")
 set(VESPALBA_FECHA_VERSION_RFC2822 "Thu, 10 Dec 2026 17:00:00 +0000")
 
-install(TARGETS vespalba vespalba-tabla vespalba-almanaque RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vespalba vespalba-tabla vespalba-almanaque vespalba-avisos RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vespalba-tabla-dibujo LIBRARY DESTINATION ${VESPALBA_MODULO_DIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vespalba.desktop
@@ -61,7 +63,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/calculadora/iconos/vespalba.png
 # so the same sources give the same bytes).
 set(_paquete_dir ${PROJECT_BINARY_DIR}/packaging)
 set(_comprimidos)
-foreach(_f vespalba.1 vespalba-tabla.1 vespalba-almanaque.1 changelog)
+foreach(_f vespalba.1 vespalba-tabla.1 vespalba-almanaque.1 vespalba-avisos.1 changelog)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/${_f}.in ${_paquete_dir}/${_f} @ONLY)
     add_custom_command(OUTPUT ${_paquete_dir}/${_f}.gz
         COMMAND gzip -9n -c ${_paquete_dir}/${_f} > ${_paquete_dir}/${_f}.gz
@@ -73,7 +75,7 @@ endforeach()
 add_custom_target(vespalba_documentos ALL DEPENDS ${_comprimidos})
 
 install(FILES ${_paquete_dir}/vespalba.1.gz ${_paquete_dir}/vespalba-tabla.1.gz
-              ${_paquete_dir}/vespalba-almanaque.1.gz
+              ${_paquete_dir}/vespalba-almanaque.1.gz ${_paquete_dir}/vespalba-avisos.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_paquete_dir}/changelog.gz
         DESTINATION ${VESPALBA_DOC_DIR})
@@ -89,6 +91,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/lugares/datos/poblados.idx
 # program's folder.
 install(FILES ${PROJECT_SOURCE_DIR}/dibujo/datos/mundo.map
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vespalba)
+# The reminder service starts with each desktop session: an XDG autostart
+# entry (it ends at once when there are no reminders). Under the prefix /usr
+# (the package, whose files cpack stages under <staging>/usr) it goes to
+# /etc/xdg/autostart, where sessions look; under any other prefix to
+# <prefix>/etc/xdg/autostart (for ~/.local, copy it to ~/.config/autostart).
+# The folder is chosen when installing, when the prefix is known.
+install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"/usr/?$\")
+        get_filename_component(_autostart \"\${CMAKE_INSTALL_PREFIX}/../etc/xdg/autostart\" ABSOLUTE)
+    else()
+        set(_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    endif()
+    file(INSTALL \"${PROJECT_SOURCE_DIR}/packaging/autostart/vespalba-avisos.desktop\"
+         DESTINATION \"\${_autostart}\")
+")
 # The systemd user units of the README's examples, to copy and adapt.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-ocaso.service
               ${PROJECT_SOURCE_DIR}/docs/systemd/vespalba-ocaso.timer
@@ -114,7 +131,8 @@ El paquete tiene la ventana (vespalba), el almanaque (vespalba-almanaque),
 una ventana para cualquier pueblo del mundo en su hora civil con el día y el
 mes, y el programa de línea de órdenes vespalba-tabla, que escribe los
 mismos resultados para un día, un mes, un año o un intervalo de días como
-tabla de texto, CSV, JSON Lines, calendario, páginas o gráfico.")
+tabla de texto, CSV, JSON Lines, calendario, páginas o gráfico; y
+vespalba-avisos, que avisa al escritorio en los sucesos que se le pidan.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vespalba)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -130,6 +148,10 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Library dependencies (the Qt 6 runtime, the C and C++ libraries) are read
 # from the binaries by dpkg-shlibdeps, with the versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A file under /etc is a configuration file of the package (dpkg keeps the
+# user's changes to it): the autostart entry.
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/xdg/autostart/vespalba-avisos.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
 # Not libraries, so shlibdeps cannot see them: Qt's own Spanish texts (the
 # message box's "Aceptar") and the faces that stand in for MS Sans Serif.
 # Read at run time, not linked: the zones of tzdata (America/Coyhaique, one of

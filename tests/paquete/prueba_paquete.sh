@@ -72,8 +72,10 @@ guiones=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post|pre' || true)
 [ -z "$guiones" ] || falla "el paquete trae guiones de mantenimiento: $guiones"
 
 # --- The files, and nothing else ---------------------------------------------
-esperados="./usr/bin/vespalba
+esperados="./etc/xdg/autostart/vespalba-avisos.desktop
+./usr/bin/vespalba
 ./usr/bin/vespalba-almanaque
+./usr/bin/vespalba-avisos
 ./usr/bin/vespalba-tabla
 ./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vespalba/vespalba-tabla-dibujo.so
 ./usr/share/applications/vespalba-almanaque.desktop
@@ -89,6 +91,7 @@ esperados="./usr/bin/vespalba
 ./usr/share/icons/hicolor/scalable/apps/vespalba-almanaque.svg
 ./usr/share/icons/hicolor/scalable/apps/vespalba.svg
 ./usr/share/man/es/man1/vespalba-almanaque.1.gz
+./usr/share/man/es/man1/vespalba-avisos.1.gz
 ./usr/share/man/es/man1/vespalba-tabla.1.gz
 ./usr/share/man/es/man1/vespalba.1.gz
 ./usr/share/metainfo/org.example.vespalba-almanaque.metainfo.xml
@@ -125,6 +128,18 @@ for entrada in vespalba:calculadora/iconos:Vespalba "vespalba-almanaque:almanaqu
     [ "$(clave Name)" = "$titulo" ] || falla "Name=$(clave Name)"
 done
 
+# --- The reminder service's autostart entry: valid, its program installed,
+# a configuration file of the package ---------------------------------------
+inicio=$raiz/etc/xdg/autostart/vespalba-avisos.desktop
+desktop-file-validate "$inicio" || falla "desktop-file-validate vespalba-avisos.desktop (autostart)"
+programa=$(sed -n 's/^Exec=//p' "$inicio" | awk '{print $1}')
+[ -x "$raiz/usr/bin/$programa" ] || falla "autostart: Exec=$programa no está en usr/bin"
+if dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null | grep -qx /etc/xdg/autostart/vespalba-avisos.desktop; then
+    bien "autostart: vespalba-avisos.desktop, Exec=$programa, en conffiles"
+else
+    falla "conffiles no nombra /etc/xdg/autostart/vespalba-avisos.desktop"
+fi
+
 # --- AppStream: the installed metadata and the desktop entries it launches ---
 # (the same files as the metadatos_escritorio test checks; here as packaged,
 # with the icons beside them).
@@ -139,7 +154,7 @@ else
 fi
 
 # --- Manual pages: one per program, named after it, readable by man ----------
-for prog in vespalba vespalba-tabla vespalba-almanaque; do
+for prog in vespalba vespalba-tabla vespalba-almanaque vespalba-avisos; do
     pagina=$raiz/usr/share/man/es/man1/$prog.1.gz
     [ -x "$raiz/usr/bin/$prog" ] || falla "la página $prog.1 no tiene programa en usr/bin"
     gzip -t "$pagina" || { falla "$prog.1.gz no es gzip"; continue; }
@@ -159,8 +174,18 @@ else
     falla "opciones de --help que no están en la página: $faltan"
 fi
 
+# The same for vespalba-avisos.
+texto_pagina=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$raiz/usr/share/man/es/man1/vespalba-avisos.1.gz" 2>/dev/null)
+opciones=$("$raiz/usr/bin/vespalba-avisos" --help | grep -oE -- '(^|[ ,])--?[a-z-]+' | tr -d ' ,' | sort -u)
+faltan=$(for o in $opciones; do grep -qF -- "$o" <<<"$texto_pagina" || echo "$o"; done)
+if [ -z "$faltan" ]; then
+    bien "la página de vespalba-avisos nombra sus $(wc -w <<<"$opciones") opciones"
+else
+    falla "opciones de vespalba-avisos --help que no están en su página: $faltan"
+fi
+
 # --- Binaries: stripped, no RUNPATH, every library found ---------------------
-for prog in vespalba vespalba-tabla vespalba-almanaque "../lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vespalba/vespalba-tabla-dibujo.so"; do
+for prog in vespalba vespalba-tabla vespalba-almanaque vespalba-avisos "../lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vespalba/vespalba-tabla-dibujo.so"; do
     b=$raiz/usr/bin/$prog
     tipo=$(file -b "$b")
     grep -q ', stripped' <<<"$tipo" || falla "$prog sin despojar: $tipo"
@@ -168,6 +193,19 @@ for prog in vespalba vespalba-tabla vespalba-almanaque "../lib/$(dpkg-architectu
     bibliotecas=$(ldd "$b")
     if grep -q 'not found' <<<"$bibliotecas"; then falla "$prog: $(grep 'not found' <<<"$bibliotecas")"; fi
 done
+
+# --- The installed vespalba-avisos: its version, and the service ends at once
+# with status 0 when there are no reminders -----------------------------------
+avisos_prog=$raiz/usr/bin/vespalba-avisos
+[ "$("$avisos_prog" --version)" = "vespalba-avisos $version" ] || falla "vespalba-avisos --version: $("$avisos_prog" --version)"
+casa=$(mktemp -d)
+if salida=$(HOME=$casa XDG_CONFIG_HOME=$casa/config DBUS_SESSION_BUS_ADDRESS=unix:path=$casa/ninguno \
+    timeout 10 "$avisos_prog" 2>&1); then
+    bien "vespalba-avisos sin avisos: $(tail -n 1 <<<"$salida")"
+else
+    falla "vespalba-avisos sin avisos: estado $?: $salida"
+fi
+rm -rf "$casa"
 
 # --- The installed vespalba-tabla --------------------------------------------
 tabla=$raiz/usr/bin/vespalba-tabla

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The almanac's "Avisos" dialog: the reminders of vespalba-avisos
+// (recordatorios/recordatorios.h) with their next instants ("hoy 20:19"),
+// each enabled or disabled by its check box, removed with "Quitar", tried
+// with "Probar" (the service notifies it at once, over D-Bus); whether the
+// service runs in the session. The changes are written to the reminders
+// file as vespalba-avisos writes them, so that its service follows them at
+// once.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include <optional>
+
+#include "recordatorios/recordatorios.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace Vespalba::Almanaque {
+
+// The form of a new reminder at a place: the event (with the Sun's
+// altitude for sube and baja), the margin as typed ("-30m"), the clock
+// times it is held within ("7:00", optional), the days of the week, a
+// text, sound.
+class FormularioAviso : public QDialog {
+    Q_OBJECT
+public:
+    // `base`: the place and civil time the reminder is for.
+    explicit FormularioAviso(Recordatorios::Recordatorio base, QWidget* padre = nullptr);
+    // The reminder as filled in; none, with the reason shown, when a value
+    // is not valid (the margin).
+    std::optional<Recordatorios::Recordatorio> Lee();
+
+private:
+    Recordatorios::Recordatorio base_;
+    QComboBox* evento_ = nullptr;
+    QDoubleSpinBox* altura_ = nullptr;
+    QLineEdit* margen_ = nullptr;
+    QLineEdit* noAntes_ = nullptr;    // HH:MM or empty
+    QLineEdit* noDespues_ = nullptr;  // HH:MM or empty
+    std::vector<QCheckBox*> dias_;
+    QLineEdit* texto_ = nullptr;
+    QCheckBox* sonido_ = nullptr;
+    QLabel* problema_ = nullptr;
+};
+
+class DialogoAvisos : public QDialog {
+    Q_OBJECT
+public:
+    // `archivo`: the reminders file (Recordatorios::RutaDelArchivo, or a
+    // test's); `ahora`: the present instant, seconds since 1970 UT.
+    DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWidget* padre = nullptr);
+
+    // Reads the file again and fills the list.
+    void Actualiza();
+    // The place and civil time a new reminder is for (the almanac's shown
+    // place); without it «Agregar» is disabled.
+    void PonLugar(const Recordatorios::Recordatorio& base);
+    // Adds `r` to the file with the next number; false when the file cannot
+    // be written (the reason is shown).
+    bool Agrega(Recordatorios::Recordatorio r);
+
+private:
+    void CambiaActivo(int fila);
+    void Quita();
+    void Prueba();
+    // Whether the service owns its name on the session bus.
+    static bool ServicioEnMarcha();
+
+    QString archivo_;
+    std::function<qint64()> ahora_;
+    QLabel* estado_ = nullptr;
+    QLabel* servicio_ = nullptr;
+    QTableWidget* tabla_ = nullptr;
+    QPushButton* quitar_ = nullptr;
+    QPushButton* probar_ = nullptr;
+    QPushButton* agregar_ = nullptr;
+    std::optional<Recordatorios::Recordatorio> base_;
+    bool llenando_ = false;
+};
+
+}  // namespace Vespalba::Almanaque

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The almanac's "Avisos" window: the reminders of a file with their next
+// instants on their clock ("mañana 6:29"), enabled and disabled by their
+// check box and removed with "Quitar", each change written to the file.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "almanaque/avisos.h"
+#include "recordatorios/recordatorios.h"
+
+namespace {
+
+using namespace Vespalba;
+
+Recordatorios::Recordatorio EnValparaiso(int numero, Dias::TipoSuceso tipo) {
+    Recordatorios::Recordatorio r;
+    r.numero = numero;
+    r.suceso.tipo = tipo;
+    r.lugar = {QStringLiteral("Valparaíso"), QString(), -33.2667, -71.5667,
+               QStringLiteral("America/Santiago")};
+    r.zonaHoraria = QStringLiteral("America/Santiago");
+    return r;
+}
+
+TEST(AlmanaqueAvisos, ListaActivaYQuita) {
+    QTemporaryDir dir;
+    // A session bus that is not there, whatever the machine has.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        Recordatorios::EscribeRecordatorio(s, EnValparaiso(1, Dias::TipoSuceso::Orto));
+        Recordatorios::Recordatorio r = EnValparaiso(2, Dias::TipoSuceso::Ocaso);
+        r.ajuste.margen = -1800;
+        r.texto = QStringLiteral("Regar");
+        r.activo = false;
+        Recordatorios::EscribeRecordatorio(s, r);
+    }
+    // 2026-12-10 23:00 in Valparaíso (-03): sunrise and sunset are tomorrow's.
+    const qint64 ahora = 1796954400;
+    Almanaque::DialogoAvisos d(ruta, [=] { return ahora; });
+    d.show();
+    auto* tabla = d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"));
+    auto* quitar = d.findChild<QPushButton*>(QStringLiteral("quitarAviso"));
+    ASSERT_TRUE(tabla && quitar);
+    EXPECT_EQ(tabla->accessibleName(), QStringLiteral("Avisos"));
+    EXPECT_FALSE(quitar->accessibleName().isEmpty());
+    ASSERT_EQ(tabla->rowCount(), 2);
+    EXPECT_EQ(tabla->item(0, 0)->text(), QStringLiteral("Orto"));
+    EXPECT_EQ(tabla->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^mañana 6:\\d\\d$"))
+                    .match(tabla->item(0, 1)->text())
+                    .hasMatch())
+        << tabla->item(0, 1)->text().toStdString();
+    EXPECT_EQ(tabla->item(0, 2)->text(), QStringLiteral("Valparaíso"));
+    EXPECT_EQ(tabla->item(1, 0)->text(), QStringLiteral("Ocaso en 30 min"));
+    EXPECT_EQ(tabla->item(1, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(tabla->item(1, 1)->text(), QStringLiteral("desactivado"));
+    EXPECT_EQ(tabla->item(1, 3)->text(), QStringLiteral("Regar"));
+
+    // Enabled: written, and its next instant shown (half an hour before a
+    // sunset after 20:00).
+    tabla->item(1, 0)->setCheckState(Qt::Checked);
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        EXPECT_EQ(s.value(QStringLiteral("aviso_2/activo")).toString(), QStringLiteral("true"));
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^mañana 20:\\d\\d$"))
+                    .match(tabla->item(1, 1)->text())
+                    .hasMatch())
+        << tabla->item(1, 1)->text().toStdString();
+
+    // The first one chosen and removed.
+    // No service (the test's session bus is none): said, and «Probar» says
+    // why it cannot.
+    auto* servicio = d.findChild<QLabel*>(QStringLiteral("estadoServicio"));
+    auto* probar = d.findChild<QPushButton*>(QStringLiteral("probarAviso"));
+    ASSERT_TRUE(servicio && probar);
+    EXPECT_TRUE(servicio->text().contains(QStringLiteral("no está en marcha")));
+    EXPECT_FALSE(quitar->isEnabled());
+    EXPECT_FALSE(probar->isEnabled());
+    tabla->selectRow(0);
+    ASSERT_TRUE(quitar->isEnabled());
+    ASSERT_TRUE(probar->isEnabled());
+    QTest::mouseClick(probar, Qt::LeftButton);
+    EXPECT_TRUE(servicio->text().startsWith(QStringLiteral("No se puede probar")));
+    QTest::mouseClick(quitar, Qt::LeftButton);
+    QSettings s(ruta, QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    ASSERT_EQ(l.recordatorios.size(), 1u);
+    EXPECT_EQ(l.recordatorios[0].numero, 2);
+    EXPECT_EQ(tabla->rowCount(), 1);
+}
+
+// A new reminder from the form, at the place given: written with the next
+// number; a margin that is no duration is refused with the reason.
+TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
+    QTemporaryDir dir;
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
+    auto* agregar = d.findChild<QPushButton*>(QStringLiteral("agregarAviso"));
+    ASSERT_TRUE(agregar);
+    EXPECT_FALSE(agregar->isEnabled());  // no place yet
+    const Recordatorios::Recordatorio base = EnValparaiso(0, Dias::TipoSuceso::Orto);
+    d.PonLugar(base);
+    EXPECT_TRUE(agregar->isEnabled());
+
+    Almanaque::FormularioAviso forma(base);
+    auto* evento = forma.findChild<QComboBox*>(QStringLiteral("eventoAviso"));
+    auto* altura = forma.findChild<QDoubleSpinBox*>(QStringLiteral("alturaAviso"));
+    auto* margen = forma.findChild<QLineEdit*>(QStringLiteral("margenAviso"));
+    auto* texto = forma.findChild<QLineEdit*>(QStringLiteral("textoAviso"));
+    ASSERT_TRUE(evento && altura && margen && texto);
+    EXPECT_FALSE(altura->isEnabled());
+    evento->setCurrentIndex(evento->findData(int(Dias::TipoSuceso::SolSube)));
+    EXPECT_TRUE(altura->isEnabled());
+    altura->setValue(10.5);
+    margen->setText(QStringLiteral("media hora"));
+    EXPECT_FALSE(forma.Lee());
+    EXPECT_TRUE(forma.findChild<QLabel*>(QStringLiteral("problemaAviso"))
+                    ->text()
+                    .contains(QStringLiteral("«media hora»")));
+    margen->setText(QStringLiteral("-30m"));
+    auto* noAntes = forma.findChild<QLineEdit*>(QStringLiteral("noAntesAviso"));
+    auto* noDespues = forma.findChild<QLineEdit*>(QStringLiteral("noDespuesAviso"));
+    ASSERT_TRUE(noAntes && noDespues);
+    noAntes->setText(QStringLiteral("25:00"));
+    EXPECT_FALSE(forma.Lee());
+    noAntes->setText(QStringLiteral("9:00"));
+    noDespues->setText(QStringLiteral("8:00"));
+    EXPECT_FALSE(forma.Lee());
+    noDespues->clear();
+    texto->setText(QStringLiteral("  Salir a mirar  "));
+    const std::optional<Recordatorios::Recordatorio> r = forma.Lee();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(d.Agrega(*r));
+    ASSERT_TRUE(d.Agrega(*r));
+    QSettings s(ruta, QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    ASSERT_EQ(l.recordatorios.size(), 2u);
+    EXPECT_EQ(l.recordatorios[1].numero, 2);
+    const Recordatorios::Recordatorio& leido = l.recordatorios[0];
+    EXPECT_EQ(leido.suceso.tipo, Dias::TipoSuceso::SolSube);
+    EXPECT_EQ(leido.suceso.altura, 10.5);
+    EXPECT_EQ(leido.ajuste.margen, -1800);
+    EXPECT_EQ(leido.ajuste.noAntes, 9 * 60);
+    EXPECT_FALSE(leido.ajuste.noDespues);
+    EXPECT_EQ(leido.texto, QStringLiteral("Salir a mirar"));
+    EXPECT_EQ(leido.lugar, base.lugar);
+    EXPECT_EQ(leido.zonaHoraria, QStringLiteral("America/Santiago"));
+    EXPECT_EQ(d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"))->rowCount(), 2);
+}
+
+}  // namespace
