@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +19,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "dias/lectura.h"
 #include "dias/presente.h"
@@ -31,6 +34,29 @@ namespace {
 using Recordatorios::Recordatorio;
 
 constexpr int RolNumero = Qt::UserRole + 1;
+
+// A margin as the form takes it back (LeeDuracion): "-30m", "+1h15m",
+// "+45s", "0m"; seconds in, signed.
+QString MargenTecleado(qint64 margen) {
+    if (margen == 0) return QStringLiteral("0m");
+    QString t = margen < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    qint64 resto = std::llabs(margen);
+    const std::pair<qint64, char> partes[] = {{86400, 'd'}, {3600, 'h'}, {60, 'm'}, {1, 's'}};
+    for (const auto& [segundos, letra] : partes) {
+        if (resto >= segundos) {
+            t += QString::number(resto / segundos) + QLatin1Char(letra);
+            resto %= segundos;
+        }
+    }
+    return t;
+}
+
+// Minutes after 0:00 as "HH:MM".
+QString HoraTecleada(int minutos) {
+    return QStringLiteral("%1:%2")
+        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -100,6 +126,7 @@ FormularioAviso::FormularioAviso(Recordatorio base, QWidget* padre)
     problema_->setWordWrap(true);
     forma->addRow(problema_);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    botones->setObjectName(QStringLiteral("botonesAviso"));
     botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Agregar"));
     botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
     forma->addRow(botones);
@@ -154,9 +181,29 @@ std::optional<Recordatorio> FormularioAviso::Lee() {
     r.dias = dias;
     r.texto = texto_->text().simplified();
     r.sonido = sonido_->isChecked();
-    r.activo = true;
+    if (!cambiando_) r.activo = true;
     problema_->clear();
     return r;
+}
+
+void FormularioAviso::Llena(const Recordatorio& r) {
+    base_ = r;
+    cambiando_ = true;
+    setWindowTitle(
+        QStringLiteral("Aviso %1 en %2").arg(r.numero).arg(Recordatorios::NombreDelLugar(r)));
+    evento_->setCurrentIndex(evento_->findData(int(r.suceso.tipo)));
+    altura_->setValue(r.suceso.altura);
+    margen_->setText(MargenTecleado(r.ajuste.margen));
+    noAntes_->setText(r.ajuste.noAntes ? HoraTecleada(*r.ajuste.noAntes) : QString());
+    noDespues_->setText(r.ajuste.noDespues ? HoraTecleada(*r.ajuste.noDespues) : QString());
+    for (std::size_t i = 0; i < dias_.size(); ++i) {
+        dias_[i]->setChecked((r.dias & (1u << unsigned(i))) != 0);
+    }
+    texto_->setText(r.texto);
+    sonido_->setChecked(r.sonido);
+    if (auto* botones = findChild<QDialogButtonBox*>(QStringLiteral("botonesAviso"))) {
+        botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Guardar"));
+    }
 }
 
 DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWidget* padre)
@@ -196,6 +243,13 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
         if (forma.exec() != QDialog::Accepted) return;
         if (const std::optional<Recordatorio> r = forma.Lee()) Agrega(*r);
     });
+    editar_ = botones->addButton(QStringLiteral("&Editar…"), QDialogButtonBox::ActionRole);
+    editar_->setObjectName(QStringLiteral("editarAviso"));
+    editar_->setAccessibleName(QStringLiteral("Modificar el aviso elegido"));
+    connect(editar_, &QPushButton::clicked, this, &DialogoAvisos::Edita);
+    connect(tabla_, &QTableWidget::itemDoubleClicked, this, [this] { Edita(); });
+    // Return on a row edits it (and is kept from the dialog's default button).
+    tabla_->installEventFilter(this);
     probar_ = botones->addButton(QStringLiteral("&Probar"), QDialogButtonBox::ActionRole);
     probar_->setObjectName(QStringLiteral("probarAviso"));
     probar_->setAccessibleName(QStringLiteral("Probar el aviso elegido: notificarlo ahora"));
@@ -210,6 +264,7 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     connect(tabla_, &QTableWidget::itemSelectionChanged, this, [this] {
         quitar_->setEnabled(!tabla_->selectedItems().isEmpty());
         probar_->setEnabled(!tabla_->selectedItems().isEmpty());
+        editar_->setEnabled(!tabla_->selectedItems().isEmpty());
     });
     resize(720, 320);
     Actualiza();
@@ -231,6 +286,7 @@ void DialogoAvisos::Actualiza() {
             "El servicio vespalba-avisos, que se inicia con la sesión, los notifica en su "
             "momento. La casilla de cada uno lo activa o lo desactiva."));
     }
+    lista_ = lista.recordatorios;
     const qint64 ahora = ahora_();
     for (const Recordatorio& r : lista.recordatorios) {
         const int fila = tabla_->rowCount();
@@ -253,6 +309,7 @@ void DialogoAvisos::Actualiza() {
     tabla_->resizeColumnsToContents();
     quitar_->setEnabled(false);
     probar_->setEnabled(false);
+    editar_->setEnabled(false);
     servicio_->setText(ServicioEnMarcha()
                            ? QStringLiteral("El servicio de avisos está en marcha en esta sesión.")
                            : QStringLiteral("El servicio de avisos no está en marcha: se inicia "
@@ -295,7 +352,11 @@ void DialogoAvisos::PonLugar(const Recordatorio& base) {
     agregar_->setToolTip(QStringLiteral("Un aviso en %1").arg(Recordatorios::NombreDelLugar(base)));
 }
 
-bool DialogoAvisos::Agrega(Recordatorio r) {
+bool DialogoAvisos::Agrega(Recordatorio r) { return Escribe(std::move(r), true); }
+
+bool DialogoAvisos::Modifica(const Recordatorio& r) { return Escribe(r, false); }
+
+bool DialogoAvisos::Escribe(Recordatorio r, bool nuevo) {
     bool escrito = false;
     {
         const std::unique_ptr<QLockFile> cerrojo = Recordatorios::CierraParaCambiar(archivo_);
@@ -305,7 +366,7 @@ bool DialogoAvisos::Agrega(Recordatorio r) {
                                  .arg(archivo_, problema));
             return false;
         }
-        r.numero = Recordatorios::NumeroNuevo(s);
+        if (nuevo) r.numero = Recordatorios::NumeroNuevo(s);
         Recordatorios::EscribeRecordatorio(s, r);
         s.sync();
         escrito = s.status() == QSettings::NoError;
@@ -313,6 +374,29 @@ bool DialogoAvisos::Agrega(Recordatorio r) {
     Actualiza();
     if (!escrito) estado_->setText(QStringLiteral("No se pudo escribir %1.").arg(archivo_));
     return escrito;
+}
+
+void DialogoAvisos::Edita() {
+    const QList<QTableWidgetItem*> elegidos = tabla_->selectedItems();
+    if (elegidos.isEmpty()) return;
+    const int fila = elegidos.front()->row();
+    if (fila < 0 || std::size_t(fila) >= lista_.size()) return;
+    FormularioAviso forma(lista_[std::size_t(fila)], this);
+    forma.Llena(lista_[std::size_t(fila)]);
+    if (forma.exec() != QDialog::Accepted) return;
+    if (const std::optional<Recordatorio> r = forma.Lee()) Modifica(*r);
+}
+
+bool DialogoAvisos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == tabla_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+            !tabla_->selectedItems().isEmpty()) {
+            Edita();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 bool DialogoAvisos::ServicioEnMarcha() {

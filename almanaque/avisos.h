@@ -40,9 +40,14 @@ public:
     // The reminder as filled in; none, with the reason shown, when a value
     // is not valid (the margin).
     std::optional<Recordatorios::Recordatorio> Lee();
+    // Fills the form with reminder `r` to change it: its values, the title
+    // "Aviso N en <lugar>", the button «Guardar»; Lee keeps its number and
+    // whether it is enabled.
+    void Llena(const Recordatorios::Recordatorio& r);
 
 private:
     Recordatorios::Recordatorio base_;
+    bool cambiando_ = false;  // an existing reminder: Lee keeps `activo`
     QComboBox* evento_ = nullptr;
     QDoubleSpinBox* altura_ = nullptr;
     QLineEdit* margen_ = nullptr;
@@ -69,8 +74,18 @@ public:
     // Adds `r` to the file with the next number; false when the file cannot
     // be written (the reason is shown).
     bool Agrega(Recordatorios::Recordatorio r);
+    // Rewrites group [aviso_<r.numero>] with `r`; false when the file is
+    // damaged or cannot be written (the reason is shown).
+    bool Modifica(const Recordatorios::Recordatorio& r);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Opens the form on the chosen reminder and saves it when accepted.
+    void Edita();
+    // Writes `r` under the lock: with the next number when `nuevo`.
+    bool Escribe(Recordatorios::Recordatorio r, bool nuevo);
     void CambiaActivo(int fila);
     void Quita();
     void Prueba();
@@ -85,6 +100,8 @@ private:
     QPushButton* quitar_ = nullptr;
     QPushButton* probar_ = nullptr;
     QPushButton* agregar_ = nullptr;
+    QPushButton* editar_ = nullptr;
+    std::vector<Recordatorios::Recordatorio> lista_;  // as listed, row by row
     std::optional<Recordatorios::Recordatorio> base_;
     bool llenando_ = false;
 };

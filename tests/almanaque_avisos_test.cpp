@@ -4,7 +4,10 @@
 // check box and removed with "Quitar", each change written to the file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "almanaque/avisos.h"
 #include "recordatorios/recordatorios.h"
@@ -162,6 +166,117 @@ TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
     EXPECT_EQ(leido.lugar, base.lugar);
     EXPECT_EQ(leido.zonaHoraria, QStringLiteral("America/Santiago"));
     EXPECT_EQ(d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"))->rowCount(), 2);
+}
+
+// «Editar…» on a chosen reminder: the form shows its values (the margin as
+// typed, the clock bounds, the days), and «Guardar» rewrites the same group
+// with the changes, its number and enabled state kept, the others untouched.
+TEST(AlmanaqueAvisos, EditarElElegido) {
+    QTemporaryDir dir;
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        Recordatorios::EscribeRecordatorio(s, EnValparaiso(1, Dias::TipoSuceso::Orto));
+        Recordatorios::Recordatorio r = EnValparaiso(4, Dias::TipoSuceso::Ocaso);
+        r.ajuste.margen = -(3600 + 15 * 60);
+        r.ajuste.noAntes = 7 * 60 + 5;
+        r.dias = 0b0011111;  // Monday to Friday
+        r.texto = QStringLiteral("Regar");
+        r.sonido = false;
+        r.activo = false;
+        Recordatorios::EscribeRecordatorio(s, r);
+    }
+    QByteArray antes;
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        s.beginGroup(QStringLiteral("aviso_1"));
+        for (const QString& k : s.childKeys()) antes += (k + s.value(k).toString()).toUtf8();
+    }
+    Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
+    d.show();
+    auto* tabla = d.findChild<QTableWidget*>(QStringLiteral("tablaAvisos"));
+    auto* editar = d.findChild<QPushButton*>(QStringLiteral("editarAviso"));
+    ASSERT_TRUE(tabla && editar);
+    EXPECT_EQ(editar->accessibleName(), QStringLiteral("Modificar el aviso elegido"));
+    EXPECT_FALSE(editar->isEnabled());
+    ASSERT_EQ(tabla->rowCount(), 2);
+
+    // What the form showed, read while it is open; then changed and saved.
+    QString titulo, margenVisto, noAntesVisto, guardar;
+    int diasMarcados = -1;
+    bool sonidoVisto = true;
+    auto cambiaYGuarda = [&](const QString& margen, const QString& texto) {
+        QTimer::singleShot(0, [&, margen, texto] {
+            auto* forma =
+                qobject_cast<Almanaque::FormularioAviso*>(QApplication::activeModalWidget());
+            if (forma == nullptr) {  // no form: closed, so that the test goes on
+                ADD_FAILURE() << "no form open";
+                if (QWidget* w = QApplication::activeModalWidget()) w->close();
+                return;
+            }
+            titulo = forma->windowTitle();
+            margenVisto = forma->findChild<QLineEdit*>(QStringLiteral("margenAviso"))->text();
+            noAntesVisto = forma->findChild<QLineEdit*>(QStringLiteral("noAntesAviso"))->text();
+            diasMarcados = 0;
+            for (QCheckBox* c : forma->findChildren<QCheckBox*>()) {
+                if (c != nullptr && !c->accessibleName().isEmpty() && c->isChecked()) {
+                    ++diasMarcados;
+                }
+            }
+            for (QCheckBox* c : forma->findChildren<QCheckBox*>()) {
+                if (c->accessibleName().isEmpty()) sonidoVisto = c->isChecked();
+            }
+            auto* ok = forma->findChild<QDialogButtonBox*>(QStringLiteral("botonesAviso"))
+                           ->button(QDialogButtonBox::Ok);
+            guardar = ok->text();
+            forma->findChild<QLineEdit*>(QStringLiteral("margenAviso"))->setText(margen);
+            forma->findChild<QLineEdit*>(QStringLiteral("textoAviso"))->setText(texto);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    };
+    tabla->selectRow(1);
+    ASSERT_TRUE(editar->isEnabled());
+    cambiaYGuarda(QStringLiteral("+20m"), QStringLiteral("Cerrar el invernadero"));
+    QTest::mouseClick(editar, Qt::LeftButton);
+    EXPECT_EQ(titulo, QStringLiteral("Aviso 4 en Valparaíso"));
+    EXPECT_EQ(margenVisto, QStringLiteral("-1h15m"));
+    EXPECT_EQ(noAntesVisto, QStringLiteral("07:05"));
+    EXPECT_EQ(diasMarcados, 5);
+    EXPECT_FALSE(sonidoVisto);
+    EXPECT_EQ(guardar, QStringLiteral("&Guardar"));
+    {
+        QSettings s(ruta, QSettings::IniFormat);
+        const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+        ASSERT_EQ(l.recordatorios.size(), 2u);
+        const Recordatorios::Recordatorio& r = l.recordatorios[1];
+        EXPECT_EQ(r.numero, 4);
+        EXPECT_EQ(r.suceso.tipo, Dias::TipoSuceso::Ocaso);
+        EXPECT_EQ(r.ajuste.margen, 20 * 60);
+        EXPECT_EQ(r.ajuste.noAntes, 7 * 60 + 5);
+        EXPECT_EQ(r.dias, 0b0011111u);
+        EXPECT_EQ(r.texto, QStringLiteral("Cerrar el invernadero"));
+        EXPECT_FALSE(r.sonido);
+        EXPECT_FALSE(r.activo);
+        EXPECT_EQ(r.lugar, EnValparaiso(4, Dias::TipoSuceso::Ocaso).lugar);
+        QByteArray despues;
+        s.beginGroup(QStringLiteral("aviso_1"));
+        for (const QString& k : s.childKeys()) despues += (k + s.value(k).toString()).toUtf8();
+        EXPECT_EQ(despues, antes);
+        EXPECT_FALSE(s.childGroups().contains(QStringLiteral("aviso_5")));
+    }
+    EXPECT_EQ(tabla->item(1, 3)->text(), QStringLiteral("Cerrar el invernadero"));
+
+    // Return on the chosen row opens it too.
+    tabla->selectRow(1);
+    tabla->setFocus();
+    cambiaYGuarda(QStringLiteral("-5m"), QStringLiteral("Otra vez"));
+    QTest::keyClick(tabla, Qt::Key_Return);
+    EXPECT_EQ(margenVisto, QStringLiteral("+20m"));
+    QSettings s(ruta, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("aviso_4/texto")).toString(), QStringLiteral("Otra vez"));
+    EXPECT_EQ(s.childGroups().size(), 2);
 }
 
 }  // namespace
