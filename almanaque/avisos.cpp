@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -64,6 +65,11 @@ FormularioAviso::FormularioAviso(Recordatorio base, QWidget* padre)
     : QDialog(padre), base_(std::move(base)) {
     setWindowTitle(QStringLiteral("Nuevo aviso en %1").arg(Recordatorios::NombreDelLugar(base_)));
     auto* forma = new QFormLayout(this);
+    lugar_ = new QComboBox(this);
+    lugar_->setObjectName(QStringLiteral("lugarAviso"));
+    lugares_.push_back(base_);
+    lugar_->addItem(Recordatorios::NombreDelLugar(base_));
+    forma->addRow(QStringLiteral("&Lugar:"), lugar_);
     evento_ = new QComboBox(this);
     evento_->setObjectName(QStringLiteral("eventoAviso"));
     for (const Dias::TipoSuceso t : Dias::TiposDeSuceso) {
@@ -138,6 +144,12 @@ FormularioAviso::FormularioAviso(Recordatorio base, QWidget* padre)
 
 std::optional<Recordatorio> FormularioAviso::Lee() {
     Recordatorio r = base_;
+    if (const int i = lugar_->currentIndex(); i > 0 && std::size_t(i) < lugares_.size()) {
+        const Recordatorio& l = lugares_[std::size_t(i)];
+        r.lugar = l.lugar;
+        r.zonaHoraria = l.zonaHoraria;
+        r.zona = l.zona;
+    }
     r.suceso.tipo = Dias::TipoSuceso(evento_->currentData().toInt());
     if (altura_->isEnabled()) r.suceso.altura = altura_->value();
     const std::optional<qint64> margen = Dias::LeeDuracion(margen_->text(), true);
@@ -186,8 +198,24 @@ std::optional<Recordatorio> FormularioAviso::Lee() {
     return r;
 }
 
+void FormularioAviso::OfreceLugares(const std::vector<Recordatorio>& lugares) {
+    for (const Recordatorio& l : lugares) {
+        const bool repetido =
+            std::any_of(lugares_.begin(), lugares_.end(), [&](const Recordatorio& o) {
+                return o.lugar.latitud == l.lugar.latitud && o.lugar.longitud == l.lugar.longitud &&
+                       o.zonaHoraria == l.zonaHoraria && o.zona == l.zona;
+            });
+        if (repetido) continue;
+        lugares_.push_back(l);
+        lugar_->addItem(Recordatorios::NombreDelLugar(l));
+    }
+}
+
 void FormularioAviso::Llena(const Recordatorio& r) {
     base_ = r;
+    lugares_.front() = r;
+    lugar_->setItemText(0, Recordatorios::NombreDelLugar(r));
+    lugar_->setCurrentIndex(0);
     cambiando_ = true;
     setWindowTitle(
         QStringLiteral("Aviso %1 en %2").arg(r.numero).arg(Recordatorios::NombreDelLugar(r)));
@@ -240,6 +268,7 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     connect(agregar_, &QPushButton::clicked, this, [this] {
         if (!base_) return;
         FormularioAviso forma(*base_, this);
+        forma.OfreceLugares(otrosLugares_);
         if (forma.exec() != QDialog::Accepted) return;
         if (const std::optional<Recordatorio> r = forma.Lee()) Agrega(*r);
     });
@@ -352,6 +381,10 @@ void DialogoAvisos::PonLugar(const Recordatorio& base) {
     agregar_->setToolTip(QStringLiteral("Un aviso en %1").arg(Recordatorios::NombreDelLugar(base)));
 }
 
+void DialogoAvisos::PonOtrosLugares(std::vector<Recordatorio> lugares) {
+    otrosLugares_ = std::move(lugares);
+}
+
 bool DialogoAvisos::Agrega(Recordatorio r) { return Escribe(std::move(r), true); }
 
 bool DialogoAvisos::Modifica(const Recordatorio& r) { return Escribe(r, false); }
@@ -383,6 +416,7 @@ void DialogoAvisos::Edita() {
     if (fila < 0 || std::size_t(fila) >= lista_.size()) return;
     FormularioAviso forma(lista_[std::size_t(fila)], this);
     forma.Llena(lista_[std::size_t(fila)]);
+    forma.OfreceLugares(otrosLugares_);
     if (forma.exec() != QDialog::Accepted) return;
     if (const std::optional<Recordatorio> r = forma.Lee()) Modifica(*r);
 }

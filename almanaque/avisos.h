@@ -44,10 +44,17 @@ public:
     // "Aviso N en <lugar>", the button «Guardar»; Lee keeps its number and
     // whether it is enabled.
     void Llena(const Recordatorios::Recordatorio& r);
+    // Adds places to the choice «Lugar» after the form's own (the shown
+    // one, or the reminder's): the favourites and the default place, each
+    // with its place and civil time (lugar, zonaHoraria, zona); one already
+    // offered (same coordinates and civil time) is not repeated.
+    void OfreceLugares(const std::vector<Recordatorios::Recordatorio>& lugares);
 
 private:
     Recordatorios::Recordatorio base_;
-    bool cambiando_ = false;  // an existing reminder: Lee keeps `activo`
+    bool cambiando_ = false;                            // an existing reminder: Lee keeps `activo`
+    std::vector<Recordatorios::Recordatorio> lugares_;  // the choice's, in order
+    QComboBox* lugar_ = nullptr;
     QComboBox* evento_ = nullptr;
     QDoubleSpinBox* altura_ = nullptr;
     QLineEdit* margen_ = nullptr;
@@ -71,6 +78,8 @@ public:
     // The place and civil time a new reminder is for (the almanac's shown
     // place); without it «Agregar» is disabled.
     void PonLugar(const Recordatorios::Recordatorio& base);
+    // The other places the form offers (FormularioAviso::OfreceLugares).
+    void PonOtrosLugares(std::vector<Recordatorios::Recordatorio> lugares);
     // Adds `r` to the file with the next number; false when the file cannot
     // be written (the reason is shown).
     bool Agrega(Recordatorios::Recordatorio r);
@@ -103,6 +112,7 @@ private:
     QPushButton* editar_ = nullptr;
     std::vector<Recordatorios::Recordatorio> lista_;  // as listed, row by row
     std::optional<Recordatorios::Recordatorio> base_;
+    std::vector<Recordatorios::Recordatorio> otrosLugares_;
     bool llenando_ = false;
 };
 

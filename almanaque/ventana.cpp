@@ -861,6 +861,19 @@ void VentanaAlmanaque::ConstruyeMenus() {
         base.zonaHoraria = consulta_.zonaHoraria;
         base.zona = consulta_.zona;
         dialogoAvisos_->PonLugar(base);
+        // Also offered: the favourites (the default place among them), each
+        // in its own civil time as the almanac shows it by default.
+        std::vector<Recordatorios::Recordatorio> otros;
+        const QDate hoy = QDate::currentDate();
+        for (const Sitio& f : preferencias_.favoritos) {
+            const Dias::Consulta c = ConsultaDe(f, EleccionZona{}, hoy, hoy);
+            Recordatorios::Recordatorio l;
+            l.lugar = {f.nombre, f.nombreCompleto, f.latitud, f.longitud, f.zona};
+            l.zonaHoraria = c.zonaHoraria;
+            l.zona = c.zona;
+            otros.push_back(l);
+        }
+        dialogoAvisos_->PonOtrosLugares(std::move(otros));
         dialogoAvisos_->show();
         dialogoAvisos_->raise();
         dialogoAvisos_->activateWindow();

@@ -279,4 +279,51 @@ TEST(AlmanaqueAvisos, EditarElElegido) {
     EXPECT_EQ(s.childGroups().size(), 2);
 }
 
+// «Agregar…» offers the favourites beside the shown place (a repeated one
+// once): the reminder takes the chosen one's coordinates, name and civil
+// time.
+TEST(AlmanaqueAvisos, AgregarEnUnFavorito) {
+    QTemporaryDir dir;
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
+    d.show();
+    const Recordatorios::Recordatorio base = EnValparaiso(0, Dias::TipoSuceso::Orto);
+    d.PonLugar(base);
+    Recordatorios::Recordatorio punta;
+    punta.lugar = {QStringLiteral("Punta Arenas"), QString(), -53.1638, -70.9171,
+                   QStringLiteral("America/Punta_Arenas")};
+    punta.zonaHoraria = QStringLiteral("America/Punta_Arenas");
+    Recordatorios::Recordatorio mar;  // bare coordinates at sea: a fixed offset
+    mar.lugar = {QString(), QString(), -40.0, -100.0, QString()};
+    mar.zona = -7.0;
+    d.PonOtrosLugares({base, punta, mar});
+    QStringList ofrecidos;
+    QTimer::singleShot(0, [&] {
+        auto* forma = qobject_cast<Almanaque::FormularioAviso*>(QApplication::activeModalWidget());
+        if (forma == nullptr) {
+            ADD_FAILURE() << "no form open";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        auto* lugar = forma->findChild<QComboBox*>(QStringLiteral("lugarAviso"));
+        for (int i = 0; lugar != nullptr && i < lugar->count(); ++i)
+            ofrecidos << lugar->itemText(i);
+        if (lugar != nullptr) lugar->setCurrentIndex(1);
+        QTest::mouseClick(forma->findChild<QDialogButtonBox*>(QStringLiteral("botonesAviso"))
+                              ->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("agregarAviso")), Qt::LeftButton);
+    ASSERT_EQ(ofrecidos.size(), 3) << ofrecidos.join(u'|').toStdString();
+    EXPECT_EQ(ofrecidos[0], QStringLiteral("Valparaíso"));
+    EXPECT_EQ(ofrecidos[1], QStringLiteral("Punta Arenas"));
+    QSettings s(ruta, QSettings::IniFormat);
+    const Recordatorios::Lista l = Recordatorios::LeeRecordatorios(s);
+    ASSERT_EQ(l.recordatorios.size(), 1u);
+    EXPECT_EQ(l.recordatorios[0].lugar, punta.lugar);
+    EXPECT_EQ(l.recordatorios[0].zonaHoraria, QStringLiteral("America/Punta_Arenas"));
+}
+
 }  // namespace
