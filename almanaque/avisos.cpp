@@ -3,20 +3,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -245,7 +250,15 @@ DialogoAvisos::DialogoAvisos(QString archivo, std::function<qint64()> ahora, QWi
     servicio_ = new QLabel(this);
     servicio_->setObjectName(QStringLiteral("estadoServicio"));
     servicio_->setWordWrap(true);
-    capas->addWidget(servicio_);
+    iniciar_ = new QPushButton(QStringLiteral("&Iniciar el servicio"), this);
+    iniciar_->setObjectName(QStringLiteral("iniciarServicio"));
+    iniciar_->setAccessibleName(QStringLiteral("Iniciar el servicio de avisos"));
+    iniciar_->setAutoDefault(false);
+    connect(iniciar_, &QPushButton::clicked, this, [this] { IniciaServicio(); });
+    auto* filaServicio = new QHBoxLayout;
+    filaServicio->addWidget(servicio_, 1);
+    filaServicio->addWidget(iniciar_);
+    capas->addLayout(filaServicio);
     tabla_ = new QTableWidget(0, 4, this);
     tabla_->setObjectName(QStringLiteral("tablaAvisos"));
     tabla_->setAccessibleName(QStringLiteral("Avisos"));
@@ -309,7 +322,7 @@ void DialogoAvisos::Actualiza() {
                              .arg(archivo_, lista.problema));
     } else if (lista.recordatorios.empty()) {
         estado_->setText(QStringLiteral(
-            "No hay avisos. Se añaden con vespalba-avisos --agregar (vea man vespalba-avisos)."));
+            "No hay avisos. Se añaden con «Agregar…» o con vespalba-avisos --agregar."));
     } else {
         estado_->setText(QStringLiteral(
             "El servicio vespalba-avisos, que se inicia con la sesión, los notifica en su "
@@ -339,10 +352,12 @@ void DialogoAvisos::Actualiza() {
     quitar_->setEnabled(false);
     probar_->setEnabled(false);
     editar_->setEnabled(false);
-    servicio_->setText(ServicioEnMarcha()
-                           ? QStringLiteral("El servicio de avisos está en marcha en esta sesión.")
-                           : QStringLiteral("El servicio de avisos no está en marcha: se inicia "
-                                            "al entrar en la sesión, o con vespalba-avisos."));
+    const bool enMarcha = ServicioEnMarcha();
+    servicio_->setText(
+        enMarcha ? QStringLiteral("El servicio de avisos está en marcha en esta sesión.")
+                 : QStringLiteral("El servicio de avisos no está en marcha: se inicia "
+                                  "al entrar en la sesión, o con «Iniciar el servicio»."));
+    iniciar_->setVisible(!enMarcha);
     llenando_ = false;
 }
 
@@ -405,8 +420,44 @@ bool DialogoAvisos::Escribe(Recordatorio r, bool nuevo) {
         escrito = s.status() == QSettings::NoError;
     }
     Actualiza();
-    if (!escrito) estado_->setText(QStringLiteral("No se pudo escribir %1.").arg(archivo_));
-    return escrito;
+    if (!escrito) {
+        estado_->setText(QStringLiteral("No se pudo escribir %1.").arg(archivo_));
+        return false;
+    }
+    // A reminder is of no use without the service that notifies it.
+    if (!ServicioEnMarcha()) IniciaServicio();
+    return true;
+}
+
+bool DialogoAvisos::IniciaServicio() {
+    const qint64 ahora = QDeadlineTimer::current().deadline();
+    if (iniciado_ >= 0 && ahora - iniciado_ < 10000) return true;
+    QString programa = qEnvironmentVariable("VESPALBA_AVISOS_PROGRAMA");
+    if (programa.isEmpty()) {
+        const QString carpeta = QCoreApplication::applicationDirPath();
+        const QString instalado = carpeta + QStringLiteral("/vespalba-avisos");
+        const QString compilado = carpeta + QStringLiteral("/../avisos/vespalba-avisos");
+        programa = QFileInfo::exists(instalado)   ? instalado
+                   : QFileInfo::exists(compilado) ? compilado
+                                                  : QStringLiteral("vespalba-avisos");
+    }
+    if (!QProcess::startDetached(programa, {})) {
+        servicio_->setText(
+            QStringLiteral("No se pudo iniciar el servicio de avisos (%1).").arg(programa));
+        return false;
+    }
+    iniciado_ = ahora;
+    servicio_->setText(QStringLiteral("Iniciando el servicio de avisos…"));
+    // It owns its name on the bus once it has read the file: said when seen.
+    QTimer::singleShot(1500, this, [this] {
+        const bool enMarcha = ServicioEnMarcha();
+        servicio_->setText(
+            enMarcha ? QStringLiteral("El servicio de avisos está en marcha en esta sesión.")
+                     : QStringLiteral("El servicio de avisos no se ha puesto en marcha: "
+                                      "pruebe vespalba-avisos en una terminal."));
+        iniciar_->setVisible(!enMarcha);
+    });
+    return true;
 }
 
 void DialogoAvisos::Edita() {
@@ -447,7 +498,7 @@ void DialogoAvisos::Prueba() {
         servicio_->setText(
             QStringLiteral("No se puede probar: el servicio de avisos no está en "
                            "marcha (se inicia al entrar en la sesión, o con "
-                           "vespalba-avisos)."));
+                           "«Iniciar el servicio»)."));
         return;
     }
     QDBusMessage m = QDBusMessage::createMethodCall(

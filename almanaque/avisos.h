@@ -86,6 +86,13 @@ public:
     // Rewrites group [aviso_<r.numero>] with `r`; false when the file is
     // damaged or cannot be written (the reason is shown).
     bool Modifica(const Recordatorios::Recordatorio& r);
+    // Starts the service vespalba-avisos detached, unless this window
+    // started it less than 10 s ago: the program beside the almanac's own
+    // (installed in the same folder; in the build tree
+    // ../avisos/vespalba-avisos), else from the PATH; the environment
+    // variable VESPALBA_AVISOS_PROGRAMA names another. The state line is
+    // read again after a short delay. False when it could not be started.
+    bool IniciaServicio();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -110,6 +117,8 @@ private:
     QPushButton* probar_ = nullptr;
     QPushButton* agregar_ = nullptr;
     QPushButton* editar_ = nullptr;
+    QPushButton* iniciar_ = nullptr;                  // shown while the service does not run
+    qint64 iniciado_ = -1;                            // when this window started it, ms (monotonic)
     std::vector<Recordatorios::Recordatorio> lista_;  // as listed, row by row
     std::optional<Recordatorios::Recordatorio> base_;
     std::vector<Recordatorios::Recordatorio> otrosLugares_;

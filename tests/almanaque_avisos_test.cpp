@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +115,7 @@ TEST(AlmanaqueAvisos, AgregarDesdeElFormulario) {
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
     const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    qputenv("VESPALBA_AVISOS_PROGRAMA", "true");  // adding starts the service: none here
     Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
     auto* agregar = d.findChild<QPushButton*>(QStringLiteral("agregarAviso"));
     ASSERT_TRUE(agregar);
@@ -287,6 +289,7 @@ TEST(AlmanaqueAvisos, AgregarEnUnFavorito) {
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
     const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    qputenv("VESPALBA_AVISOS_PROGRAMA", "true");  // adding starts the service: none here
     Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
     d.show();
     const Recordatorios::Recordatorio base = EnValparaiso(0, Dias::TipoSuceso::Orto);
@@ -324,6 +327,45 @@ TEST(AlmanaqueAvisos, AgregarEnUnFavorito) {
     ASSERT_EQ(l.recordatorios.size(), 1u);
     EXPECT_EQ(l.recordatorios[0].lugar, punta.lugar);
     EXPECT_EQ(l.recordatorios[0].zonaHoraria, QStringLiteral("America/Punta_Arenas"));
+}
+
+// No service on the bus: «Iniciar el servicio» is offered, and adding a
+// reminder starts the program VESPALBA_AVISOS_PROGRAMA names, once (not
+// again for a second reminder right after).
+TEST(AlmanaqueAvisos, AgregarIniciaElServicio) {
+    QTemporaryDir dir;
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + dir.filePath(QStringLiteral("ningun-bus")).toUtf8());
+    const QString ruta = dir.filePath(QStringLiteral("avisos.conf"));
+    const QString guion = dir.filePath(QStringLiteral("servicio.sh"));
+    const QString registro = dir.filePath(QStringLiteral("inicios"));
+    {
+        QFile f(guion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"inicio $#\" >> '" + registro.toUtf8() + "'\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("VESPALBA_AVISOS_PROGRAMA", guion.toUtf8());
+    Almanaque::DialogoAvisos d(ruta, [] { return qint64(1796954400); });
+    d.show();
+    auto* iniciar = d.findChild<QPushButton*>(QStringLiteral("iniciarServicio"));
+    ASSERT_TRUE(iniciar);
+    EXPECT_TRUE(iniciar->isVisible());
+    auto inicios = [&] {
+        QFile f(registro);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(inicios().isEmpty());  // not started by opening the window
+    const Recordatorios::Recordatorio r = EnValparaiso(0, Dias::TipoSuceso::Ocaso);
+    ASSERT_TRUE(d.Agrega(r));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inicios().isEmpty(); }, 5000));
+    EXPECT_EQ(inicios(), QStringLiteral("inicio 0\n"));
+    ASSERT_TRUE(d.Agrega(r));
+    QTest::qWait(300);
+    EXPECT_EQ(inicios(), QStringLiteral("inicio 0\n"));
+    EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("estadoServicio"))
+                    ->text()
+                    .contains(QStringLiteral("servicio")));
 }
 
 }  // namespace
