@@ -414,7 +414,15 @@ bool DialogoAvisos::Escribe(Recordatorio r, bool nuevo) {
                                  .arg(archivo_, problema));
             return false;
         }
-        if (nuevo) r.numero = Recordatorios::NumeroNuevo(s);
+        if (nuevo) {
+            r.numero = Recordatorios::NumeroNuevo(s);
+        } else if (!s.childGroups().contains(QStringLiteral("aviso_%1").arg(r.numero))) {
+            // Removed meanwhile (vespalba-avisos --quitar): not brought back.
+            estado_->setText(QStringLiteral("El aviso %1 ya no está en %2: no se guarda.")
+                                 .arg(r.numero)
+                                 .arg(archivo_));
+            return false;
+        }
         Recordatorios::EscribeRecordatorio(s, r);
         s.sync();
         escrito = s.status() == QSettings::NoError;

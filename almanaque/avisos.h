@@ -84,7 +84,8 @@ public:
     // be written (the reason is shown).
     bool Agrega(Recordatorios::Recordatorio r);
     // Rewrites group [aviso_<r.numero>] with `r`; false when the file is
-    // damaged or cannot be written (the reason is shown).
+    // damaged, the group is no longer there, or the file cannot be written
+    // (the reason is shown).
     bool Modifica(const Recordatorios::Recordatorio& r);
     // Starts the service vespalba-avisos detached, unless this window
     // started it less than 10 s ago: the program beside the almanac's own

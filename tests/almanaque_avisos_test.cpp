@@ -279,6 +279,14 @@ TEST(AlmanaqueAvisos, EditarElElegido) {
     QSettings s(ruta, QSettings::IniFormat);
     EXPECT_EQ(s.value(QStringLiteral("aviso_4/texto")).toString(), QStringLiteral("Otra vez"));
     EXPECT_EQ(s.childGroups().size(), 2);
+
+    // Removed by another program meanwhile: not written back.
+    Recordatorios::Recordatorio quitado = EnValparaiso(4, Dias::TipoSuceso::Ocaso);
+    Recordatorios::QuitaRecordatorio(s, 4);
+    s.sync();
+    EXPECT_FALSE(d.Modifica(quitado));
+    s.sync();
+    EXPECT_EQ(s.childGroups(), QStringList{QStringLiteral("aviso_1")});
 }
 
 // «Agregar…» offers the favourites beside the shown place (a repeated one
