@@ -30,6 +30,10 @@ user would; then photographs the screen and measures its key texts.
      the day's Sun hours (Ctrl+1) be vespalba-tabla's for the coordinates
      the window reports, on the window's date. The whole world again
      (Inicio), photographed (PNG for a person).
+  7. Avisos (Alt+V): a reminder at sunset of that point, added through the
+     window's form; its next instant in the list ("hoy 19:36") must be
+     vespalba-tabla --proximo ocaso's for the same coordinates under the
+     same false clock.
 Ends with Ctrl+Q. Every wait is bounded. A step that cannot go on ends the
 run at once with status 1; a wrong reading or figure is reported, the run
 goes on, and it ends with status 1.
@@ -562,6 +566,52 @@ def vista_del_mapa(v, tabla, captura, png):
     teclas("key", "ctrl+1")
     espera(lambda: estado(v.sol, Atspi.StateType.SHOWING), "la tabla del Sol tras Ctrl+1", 5.0)
     compara_horas(v, ref, f"el punto elegido en el mapa {leidas}, {fecha}")
+    return leidas
+
+
+def aviso_del_ocaso(v, tabla, lugar):
+    """Avisos (Alt+V, Return): a reminder at sunset of the shown place (the
+    point chosen on the map), added through the window's form; its next
+    instant in the list, "hoy 19:36", is vespalba-tabla --proximo ocaso's
+    for those coordinates under the same false clock."""
+    teclas("key", "alt+v")
+    time.sleep(0.3)
+    teclas("key", "Return")
+    mostrada = Atspi.StateType.SHOWING
+
+    def ventana(condicion):
+        return next((o for o in hijos(v.app) if condicion(o.get_name() or "")
+                     and estado(o, mostrada)), None)
+    dialogo = espera(lambda: ventana(lambda n: n == "Avisos"), "la ventana «Avisos»", 10.0)
+    agregar = espera(lambda: busca(dialogo, por_nombre("Agregar un aviso en el lugar mostrado")),
+                     "el botón «Agregar…»", 5.0)
+    espera(lambda: estado(agregar, Atspi.StateType.ENABLED), "«Agregar…» disponible", 5.0)
+    agregar.do_action(0)
+    forma = espera(lambda: ventana(lambda n: n.startswith("Nuevo aviso")),
+                   "el formulario «Nuevo aviso»", 10.0)
+    # Ocaso is the form's first choice; its OK button reads «Agregar».
+    boton = espera(lambda: busca(forma, lambda o: o.get_role() == Atspi.Role.PUSH_BUTTON
+                                 and (o.get_name() or "").replace("&", "") == "Agregar"),
+                   "el botón «Agregar» del formulario", 5.0)
+    boton.do_action(0)
+    lista = espera(lambda: busca(dialogo, lambda o: o.get_role() == Atspi.Role.TABLE),
+                   "la lista de avisos", 5.0)
+    proximo = espera(lambda: lista.get_n_rows() > 0 and lista.get_accessible_at(0, 1).get_name(),
+                     "el próximo instante del aviso nuevo", 10.0)
+    falso = next((l for l in subprocess.run(["dpkg", "-L", "libfaketime"], capture_output=True,
+                                            text=True, check=True).stdout.splitlines()
+                  if l.endswith("/libfaketime.so.1")), None)
+    entorno = dict(os.environ, TZ="America/Santiago", LD_PRELOAD=falso or "",
+                   FAKETIME="@2026-09-06 15:00:00")
+    salida = subprocess.run([tabla, "--lat", f"{lugar[0]:.6f}", "--lon", f"{lugar[1]:.6f}",
+                             "--proximo", "ocaso", "--formato", "json"], env=entorno,
+                            check=True, capture_output=True, text=True, timeout=60).stdout
+    hora = json.loads(salida)["hora"].lstrip("0")
+    print(f"aviso del ocaso: la lista dice {proximo!r}; --proximo ocaso, {hora}", flush=True)
+    if proximo not in (f"hoy {hora}", f"hoy {hora.zfill(5)}"):
+        anota(f"el aviso del ocaso dice {proximo!r}, vespalba-tabla --proximo ocaso {hora}")
+    teclas("key", "Escape")
+    espera(lambda: ventana(lambda n: n == "Avisos") is None, "la ventana «Avisos» se cierra", 10.0)
 
 
 def main():
@@ -594,7 +644,8 @@ def main():
     nombres(v)
     lugar_desconocido(v)
     mide_contraste(v, a.tema, a.captura, a.png)
-    vista_del_mapa(v, a.tabla, a.captura, a.png_mapa)
+    lugar = vista_del_mapa(v, a.tabla, a.captura, a.png_mapa)
+    aviso_del_ocaso(v, a.tabla, lugar)
 
     teclas("key", "ctrl+q")
     termina(f"recorrido del tema {a.tema}")

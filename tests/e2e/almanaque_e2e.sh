@@ -80,10 +80,12 @@ zona=America/Santiago
 [ventana]
 geometria=
 CONF
-    rm -f "$XDG_CONFIG_HOME/vespalba/vespalba.conf"
+    rm -f "$XDG_CONFIG_HOME/vespalba/vespalba.conf" "$XDG_CONFIG_HOME/vespalba/avisos.conf"
 
     local pid ventana
-    abre_almanaque "$programa" "$dir/programa-$tema.log" "$@"
+    # A reminder added in the window starts the reminder service: here a
+    # program that does nothing, so that no process outlives the test.
+    abre_almanaque "$programa" "$dir/programa-$tema.log" VESPALBA_AVISOS_PROGRAMA=true "$@"
 
     # In the background, so that a signal to this script reaches the trap at
     # once and the reader too is ended by its pid.
